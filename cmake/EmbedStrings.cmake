@@ -1,0 +1,12 @@
+# Writes every resources/strings/<language>.txt into one C++ source as raw string literals.
+file(GLOB files ${DIR}/*.txt)
+list(SORT files)
+set(body "// Generated from resources/strings; do not edit.\n#include \"rom/string_table.h\"\n\nnamespace kestrel {\n\nstd::span<const EmbeddedStringFile> EmbeddedStringFiles() {\n    static const EmbeddedStringFile files[] = {\n")
+foreach(f ${files})
+    get_filename_component(lang ${f} NAME_WE)
+    file(READ ${f} text)
+    string(APPEND body "        {\"${lang}\", R\"KESTREL_STRINGS(${text})KESTREL_STRINGS\"},\n")
+endforeach()
+string(APPEND body "    };\n    return files;\n}\n\n}  // namespace kestrel\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

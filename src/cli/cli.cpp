@@ -1,0 +1,75 @@
+#include <functional>
+#include <map>
+#include <ostream>
+
+#include "cli/commands.h"
+
+namespace kestrel::cli {
+
+namespace {
+
+constexpr const char* kUsageText =
+    "Usage: kestrel-cli [--profile FILE] COMMAND ARGS...\n"
+    "\n"
+    "Commands:\n"
+    "  info ROM [--json]                      game, profile values and frame limits\n"
+    "  show ROM INDEX FRAME [--json]          a sprite's header, frame entry, palette, pixels\n"
+    "  palette ROM INDEX NUMBER               change a sprite's palette number\n"
+    "  export ROM INDEX FRAME OUT.bmp         write a frame as a 16-colour bitmap\n"
+    "  import ROM INDEX FRAME IN.bmp [--image] [--palette]\n"
+    "                                         write a bitmap's image (default) and/or palette\n"
+    "  export-all ROM DIR                     every frame of every sprite as INDEX_FRAME.bmp\n"
+    "\n"
+    "The profile is Sprites.ini beside kestrel-cli unless --profile names another file.\n"
+    "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
+
+}  // namespace
+
+void PrintMessageLines(std::ostream& stream, const std::string& text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        stream << text.substr(start, end == std::string::npos ? std::string::npos : end - start)
+               << '\n';
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 2;
+    }
+}
+
+int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
+        std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    std::filesystem::path profile = executable.parent_path() / "Sprites.ini";
+    std::size_t i = 0;
+    while (i < argv.size() && argv[i].starts_with("--")) {
+        if (argv[i] == "--help" || argv[i] == "-h") {
+            out << kUsageText;
+            return kSuccess;
+        }
+        if (argv[i] == "--profile" && i + 1 < argv.size()) {
+            profile = argv[i + 1];
+            i += 2;
+            continue;
+        }
+        err << "kestrel-cli: unknown option " << argv[i] << "\n" << kUsageText;
+        return kUsage;
+    }
+    if (i >= argv.size()) {
+        err << kUsageText;
+        return kUsage;
+    }
+    static const std::map<std::string, std::function<int(const Context&, const Args&)>> commands = {
+        {"info", RunInfo},       {"show", RunShow},     {"palette", RunPalette},
+        {"export", RunExport},   {"import", RunImport}, {"export-all", RunExportAll},
+    };
+    const auto it = commands.find(argv[i]);
+    if (it == commands.end()) {
+        err << "kestrel-cli: unknown command " << argv[i] << "\n" << kUsageText;
+        return kUsage;
+    }
+    const Context ctx{profile, out, err, errIsTerminal};
+    return it->second(ctx, Args(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end()));
+}
+
+}  // namespace kestrel::cli

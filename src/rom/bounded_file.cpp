@@ -1,0 +1,110 @@
+#include "rom/bounded_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "rom/error.h"
+
+namespace kestrel {
+
+namespace {
+
+ErrorKind OpenFailureKind(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR: return ErrorKind::FileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ErrorKind::PermissionDenied;
+        default: return ErrorKind::FileAccessError;
+    }
+}
+
+}  // namespace
+
+BoundedFile::BoundedFile(const std::filesystem::path& path, Mode mode) {
+    const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    fd_ = ::open(path.c_str(), flags);
+    if (fd_ < 0) {
+        throw KestrelError(OpenFailureKind(errno), path.string());
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw KestrelError(ErrorKind::FileAccessError, path.string());
+    }
+    size_ = st.st_size;
+}
+
+BoundedFile::~BoundedFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool BoundedFile::Contains(std::int64_t offset, std::int64_t length) const {
+    return offset >= 0 && length >= 0 && offset <= size_ && length <= size_ - offset;
+}
+
+void BoundedFile::Read(std::int64_t offset, std::span<std::uint8_t> out) const {
+    if (offset < 0) {
+        throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
+    }
+    if (!Contains(offset, static_cast<std::int64_t>(out.size()))) {
+        throw KestrelError(ErrorKind::ReadPastEnd, "offset " + std::to_string(offset));
+    }
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            throw KestrelError(ErrorKind::ReadPastEnd, "offset " + std::to_string(offset));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::uint8_t BoundedFile::ReadByte(std::int64_t offset) const {
+    std::uint8_t b = 0;
+    Read(offset, std::span(&b, 1));
+    return b;
+}
+
+void BoundedFile::Write(std::int64_t offset, std::span<const std::uint8_t> data) {
+    if (!Contains(offset, static_cast<std::int64_t>(data.size()))) {
+        throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            throw KestrelError(ErrorKind::WriteFailed, "offset " + std::to_string(offset));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void BoundedFile::Flush() {
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+        throw KestrelError(ErrorKind::DeviceIoError);
+    }
+}
+
+void MakeWritableByOwner(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ec);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,37 @@
+#include "rom/error.h"
+
+namespace kestrel {
+
+std::string_view Describe(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::Overflow: return "Overflow";
+        case ErrorKind::OutOfMemory: return "Out of memory";
+        case ErrorKind::SubscriptOutOfRange: return "Subscript out of range";
+        case ErrorKind::FileNotFound: return "File not found";
+        case ErrorKind::FileAlreadyOpen: return "File already open";
+        case ErrorKind::DeviceIoError: return "Device I/O error";
+        case ErrorKind::WriteFailed: return "Write failed";
+        case ErrorKind::ReadPastEnd: return "Input past end of file";
+        case ErrorKind::OffsetOutsideFile: return "Offset outside the file";
+        case ErrorKind::PermissionDenied: return "Permission denied";
+        case ErrorKind::FileAccessError: return "Path/File access error";
+        case ErrorKind::InvalidSpriteSize: return "Invalid sprite size";
+        case ErrorKind::NoFrameDecoded: return "No frame decoded";
+        case ErrorKind::InvalidBitmap: return "Invalid bitmap";
+    }
+    return "Unknown error";
+}
+
+KestrelError::KestrelError(ErrorKind kind) : KestrelError(kind, {}) {}
+
+KestrelError::KestrelError(ErrorKind kind, std::string detail)
+    : std::runtime_error(std::string(Describe(kind)) + (detail.empty() ? "" : ": " + detail)),
+      kind_(kind),
+      detail_(std::move(detail)) {}
+
+std::string ProcedureFailureMessage(const KestrelError& error, std::string_view procedure) {
+    return "Error " + std::to_string(error.Number()) + " (" + std::string(error.Description()) +
+           ") in procedure " + std::string(procedure) + " of frmKestrel";
+}
+
+}  // namespace kestrel

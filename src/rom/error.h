@@ -1,0 +1,51 @@
+#pragma once
+// The one error value of the program: a number and a description per kind of failure.
+// Low-level code throws it; the operations that report failures under their own name catch it
+// at their boundary and turn it into the program's message.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+enum class ErrorKind : int {
+    Overflow = 6,
+    OutOfMemory = 7,
+    SubscriptOutOfRange = 9,
+    FileNotFound = 53,
+    FileAlreadyOpen = 55,
+    DeviceIoError = 57,
+    WriteFailed = 61,
+    ReadPastEnd = 62,
+    OffsetOutsideFile = 63,
+    PermissionDenied = 70,
+    FileAccessError = 75,
+    InvalidSpriteSize = 380,
+    NoFrameDecoded = 381,
+    InvalidBitmap = 481,
+};
+
+// The fixed description of a kind, e.g. "Input past end of file".
+std::string_view Describe(ErrorKind kind);
+
+class KestrelError : public std::runtime_error {
+public:
+    explicit KestrelError(ErrorKind kind);
+    KestrelError(ErrorKind kind, std::string detail);
+
+    ErrorKind Kind() const { return kind_; }
+    int Number() const { return static_cast<int>(kind_); }
+    std::string_view Description() const { return Describe(kind_); }
+    // Extra words about this occurrence (a path, an offset); not part of the message form.
+    const std::string& Detail() const { return detail_; }
+
+private:
+    ErrorKind kind_;
+    std::string detail_;
+};
+
+// "Error 62 (Input past end of file) in procedure LoadSpriteStructure of frmKestrel"
+std::string ProcedureFailureMessage(const KestrelError& error, std::string_view procedure);
+
+}  // namespace kestrel
