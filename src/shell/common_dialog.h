@@ -1,0 +1,48 @@
+#pragma once
+// clsCommonDialog: the program's one way of asking the user for a file name, over Qt's file
+// dialogs. The backend is a seam: the window uses Qt's dialogs, tests answer through a script.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+namespace kestrel {
+
+struct FileDialogRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QWidget* owner = nullptr;
+    QString title;          // empty: the system's own caption
+    QString initialPath;    // folder or file the dialog starts from
+    QStringList filters;    // Qt filter list, e.g. "Bitmaps (*.bmp)"
+    QString suggestedName;  // save dialogs: the name in the name box
+    unsigned flags = 0;     // OFN-style flags as the callers pass them
+};
+
+// Returns the chosen path, or "" when the user cancelled.
+using FileDialogBackend = std::function<QString(const FileDialogRequest&)>;
+
+class clsCommonDialog {
+public:
+    explicit clsCommonDialog(FileDialogBackend backend);
+
+    QString ShowOpen(QWidget* Form_hWnd, const QString& Title, const QString& InitDir = {},
+                     const QString& Filter = QStringLiteral("All Files (*.*)|*.*|"),
+                     unsigned Flags = 6148);
+    QString ShowSave(const QString& Filter, QWidget* hWnd, const QString& FileName,
+                     unsigned Flags = 2048);
+    // The last non-empty path ShowOpen returned on this object.
+    const QString& FileName() const { return fileName_; }
+
+    // "Bitmaps (*.bmp)|*.bmp|" -> {"Bitmaps (*.bmp)"} with the patterns Qt expects.
+    static QStringList ConvertFilter(const QString& filter);
+    // The backend that shows Qt's real dialogs.
+    static FileDialogBackend QtBackend();
+
+private:
+    FileDialogBackend backend_;
+    QString fileName_;
+};
+
+}  // namespace kestrel
