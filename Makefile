@@ -4,7 +4,11 @@ SANITIZE   ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test test-sanitize bench clean
+FUZZ       ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS    := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
+
+.PHONY: deps configure build run test test-sanitize bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -33,5 +37,14 @@ bench: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
+# Each libFuzzer target for FUZZ_SECONDS, with its corpus kept in $(FUZZ)/corpus.
+fuzz:
+	@scripts/install-deps fuzz
+	@cmake -S . -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON \
+		-DKESTREL_SHELL=OFF -DKESTREL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do mkdir -p $(FUZZ)/corpus/$$f; echo "== $$f"; \
+		$(FUZZ)/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ)/corpus/$$f || exit 1; done
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(FUZZ)

@@ -1,0 +1,60 @@
+// Feeds arbitrary bytes to the ROM model as a ROM file: open, load several sprites and frames,
+// save, change the palette number. Nothing may crash, read or write outside a buffer, or
+// change the file's size.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "rom/rom_operations.h"
+
+namespace {
+
+const std::filesystem::path& WorkDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("kestrel-fuzz-rom-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto rom = WorkDir() / "rom.gba";
+    const auto ini = WorkDir() / "Sprites.ini";
+    {
+        std::ofstream out(rom, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::string code(4, '?');
+    for (std::size_t i = 0; i < 4 && 0xAC + i < size; ++i) {
+        const char c = static_cast<char>(data[0xAC + i]);
+        code[i] = (c >= 'A' && c <= 'Z') ? c : 'X';
+    }
+    {
+        std::ofstream out(ini, std::ios::trunc);
+        out << "[" << code << "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n";
+    }
+
+    kestrel::RomSession session;
+    const auto& strings = kestrel::StringTable::English();
+    kestrel::OpenRom(session, rom, ini, strings);
+    for (std::uint8_t index = 0; index < 4; ++index) {
+        for (std::uint8_t frame = 0; frame < 3; ++frame) {
+            kestrel::LoadSpriteStructure(session, index, frame);
+            if (!session.sprite.Pixels.empty()) {
+                session.sprite.Pixels[0] = 15;
+            }
+            kestrel::SaveSprite(session, session.sprite.GraphicsOffset);
+        }
+        kestrel::ChangePalette(session, index, static_cast<std::uint8_t>(index * 7), strings);
+    }
+    if (std::filesystem::file_size(rom) != size) {
+        std::abort();
+    }
+    return 0;
+}
