@@ -11,10 +11,10 @@
 
 namespace {
 
-using kestrel::test::SyntheticGame;
+using kestrel::test::WindowGame;
 
 void BM_DragPaintPerCell(benchmark::State& state) {
-    SyntheticGame game;
+    WindowGame game;
     kestrel::ShellBackends backends;
     backends.files = [](const kestrel::FileDialogRequest&) { return QString(); };
     backends.messages = [](const kestrel::MessageBoxRequest&) { return kestrel::Answer::No; };

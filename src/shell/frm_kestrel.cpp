@@ -627,10 +627,12 @@ void frmKestrel::ShowLoadedSprite() {
                   {lblSpritePointerHdr2, t.lblSpritePointerHdr2},
                   {lblSpriteDataSizeHdr2, t.lblSpriteDataSizeHdr2},
                   {lblUnknownHdr2, t.lblUnknownHdr2}};
+    // The values take the width of their text: the laid-out widths were measured for Tahoma,
+    // and a wider sans-serif font must not cut off the last digits.
     for (const auto& v : values) {
         v.label.setText(FromStd(v.text));
+        v.label.adjustSize();
     }
-    lblSpritePointerHdr2.adjustSize();
     txtPaletteNumber.setText(FromStd(t.txtPaletteNumber));
     const std::string caption = GameCaption(session_.rom);
     lblCurrentGame.setText(caption.empty() ? FromStd(strings_.Text(1002)) : FromStd(caption));

@@ -14,7 +14,7 @@ std::uint8_t TileByte(int sprite, int frame, std::uint32_t k) {
 
 }  // namespace
 
-std::uint32_t SyntheticGame::GraphicsOffset(int sprite, int frame) {
+std::uint32_t WindowGame::GraphicsOffset(int sprite, int frame) {
     std::uint32_t offset = kTiles;
     for (int s = 0; s < sprite; ++s) {
         offset += TileBytes(s) * kFrames;
@@ -22,19 +22,19 @@ std::uint32_t SyntheticGame::GraphicsOffset(int sprite, int frame) {
     return offset + TileBytes(sprite) * frame;
 }
 
-std::uint8_t SyntheticGame::PixelAt(int sprite, int frame, int p) {
+std::uint8_t WindowGame::PixelAt(int sprite, int frame, int p) {
     const std::uint8_t byte = TileByte(sprite, frame, static_cast<std::uint32_t>(p / 2));
     return p % 2 == 0 ? byte & 0x0F : byte >> 4;
 }
 
-std::uint16_t SyntheticGame::Colour(int n, int c) {
+std::uint16_t WindowGame::Colour(int n, int c) {
     const int red = (c * 2 + n) & 0x1F;
     const int green = (31 - c) & 0x1F;
     const int blue = n & 0x1F;
     return static_cast<std::uint16_t>(red | green << 5 | blue << 10);
 }
 
-SyntheticGame::SyntheticGame(const std::string& gameCode) {
+WindowGame::WindowGame(const std::string& gameCode) {
     RomImage rom(GraphicsOffset(kSprites, 0) + 0x100, 0xEE);
     rom.GameCode(gameCode);
     for (int n = 0; n < 27; ++n) {

@@ -11,7 +11,7 @@
 
 namespace kestrel::test {
 
-class SyntheticGame {
+class WindowGame {
   public:
     // Game code "AXVE" (frame limits: sprite 0 17, 1 8, 2 26, 3 11, 4 4, 5 6).
     static constexpr int kSprites = 6;
@@ -19,7 +19,7 @@ class SyntheticGame {
     static constexpr std::uint32_t kSpriteBank = 0x1000;
     static constexpr std::uint32_t kPaletteTable = 0x800;
 
-    explicit SyntheticGame(const std::string& gameCode = "AXVE");
+    explicit WindowGame(const std::string& gameCode = "AXVE");
 
     const std::filesystem::path& Folder() const { return dir_.Path(); }
     std::filesystem::path Rom() const { return dir_ / "game.gba"; }
