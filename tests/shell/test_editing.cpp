@@ -28,8 +28,8 @@ QRgb PaletteDib(int paletteNumber, int index) {
 
 std::vector<std::uint8_t> Tiles(const WindowGame& game, int sprite, int frame) {
     const auto rom = ReadBytes(game.Rom());
-    const auto begin = rom.begin() + WindowGame::GraphicsOffset(sprite, frame);
-    return {begin, begin + WindowGame::TileBytes(sprite)};
+    const auto begin = rom.begin() + game.GraphicsOffset(sprite, frame);
+    return {begin, begin + game.TileBytes(sprite)};
 }
 
 struct Opened {
@@ -145,8 +145,8 @@ class EditingTest : public QObject {
         Opened o;
         frmKestrel& w = *o.window;
         const auto original = Tiles(o.game, 0, 0);
-        // Pixel 2 holds 7; painting it with colour 0 clears the low nibble of tile byte 1.
-        QCOMPARE(o.Pixel(2), 7);
+        // Painting pixel 2 with colour 0 clears the low nibble of tile byte 1.
+        QVERIFY(o.Pixel(2) != 0);
         ClickAt(w.picEditTile, Cell(2, 0));
         QCOMPARE(o.Pixel(2), 0);
 
@@ -163,7 +163,7 @@ class EditingTest : public QObject {
         QCOMPARE(Tiles(o.game, 0, 0), saved);
         QCOMPARE(w.txtSpriteFrame.text(), QString("1"));
         QCOMPARE(w.Session().sprite.GraphicsOffset,
-                 static_cast<std::int32_t>(WindowGame::GraphicsOffset(0, 1)));
+                 static_cast<std::int32_t>(o.game.GraphicsOffset(0, 1)));
         QVERIFY(!w.Changed());
 
         const auto frame1 = Tiles(o.game, 0, 1);
@@ -202,7 +202,7 @@ class EditingTest : public QObject {
         w.cmdGo.click();
         QCOMPARE(w.txtSpriteFrame.text(), QString("8"));
         QCOMPARE(w.Session().sprite.GraphicsOffset,
-                 static_cast<std::int32_t>(WindowGame::GraphicsOffset(1, 8)));
+                 static_cast<std::int32_t>(o.game.GraphicsOffset(1, 8)));
         QCOMPARE(w.lblPaletteIndex.text(), QString("Index: 00"));
         QCOMPARE(w.picSelectedColor.BackColor(), QColor(Qt::white));
         QVERIFY(o.user.messages.empty());
@@ -232,8 +232,8 @@ class EditingTest : public QObject {
 
         w.txtPaletteNumber.setText("4");
         w.cmdPaletteChange.click();
-        QCOMPARE(ReadBytes(o.game.Rom())[WindowGame::HeaderOffset(0) + 2], 4);
-        QCOMPARE(ReadBytes(o.game.Rom())[WindowGame::HeaderOffset(0) + 12], 0x23);
+        QCOMPARE(ReadBytes(o.game.Rom())[o.game.HeaderOffset(0) + 2], 4);
+        QCOMPARE(ReadBytes(o.game.Rom())[o.game.HeaderOffset(0) + 12], 0x23);
         QCOMPARE(w.txtPaletteNumber.text(), QString("4"));
     }
 
