@@ -54,6 +54,10 @@ void BM_DragPaintPerCell(benchmark::State& state) {
         QCoreApplication::processEvents();
         // Reload keeps the history from filling up between iterations.
         state.PauseTiming();
+        if (window.Editor().History().UndoPos() != static_cast<int>(path.size())) {
+            state.SkipWithError("the drag did not paint every cell once");
+            break;
+        }
         window.mnuReloadSprite.trigger();
         state.ResumeTiming();
     }
