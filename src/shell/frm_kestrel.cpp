@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "bitmap/bitmap_export.h"
 #include "display/field_value.h"
 #include "rom/rom_operations.h"
 #include "shell/frm_about.h"
@@ -604,7 +605,11 @@ void frmKestrel::mnuExportBitmap_Click() {
     if (target.isEmpty()) {
         return;
     }
-    // EXPORT_PENDING
+    const auto failure = ExportBitmap(ToPath(target), session_.rom.strCurrentROM, SpriteOff(),
+                                      HeightB(), WidthB(), PaletteOffset());
+    if (failure) {
+        Tell(*failure);
+    }
 }
 
 void frmKestrel::ShowLoadedSprite() {

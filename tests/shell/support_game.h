@@ -22,6 +22,10 @@ class WindowGame {
     }
     std::int64_t TileBytes(int sprite) const { return game_.TileByteCount(sprite); }
     std::int64_t HeaderOffset(int sprite) const { return game_.HeaderOffset(sprite); }
+    // Palette numbers equal their entries here.
+    std::int64_t ColoursOffset(int paletteNumber) const {
+        return game_.ColoursOffset(paletteNumber);
+    }
     // Colour index of tile-major pixel p of a frame, as the ROM stores it.
     static std::uint8_t PixelAt(int sprite, int frame, int p);
     // Stored colour c of the palette numbered n.
