@@ -141,6 +141,24 @@ class EditingTest : public QObject {
         QVERIFY(w.Changed());
     }
 
+    void frameViewClickSelectsTheCanvasTile() {
+        Opened o;
+        frmKestrel& w = *o.window;
+        ClickAt(w.picEditTile, Cell(1, 1));
+        QVERIFY(w.mnuUndo.isEnabled());
+        ClickAt(w.picViewSprite, QPoint(20, 40));
+        QCOMPARE(w.Session().sprite.SelectedTile, 5);
+        QCOMPARE(w.shpSelectedTile->pos(), QPoint(16, 32));
+        QVERIFY(!w.mnuUndo.isEnabled());
+        QCOMPARE(CanvasColour(w, 0, 0), PaletteDib(0, WindowGame::PixelAt(0, 0, 5 * 64)));
+        // Hovering over a swatch shows its colour beside the selected one.
+        QTest::mouseMove(&w.picSelectPalette, QPoint(20, 120));
+        const auto screen = static_cast<std::uint32_t>(
+            GbaColorToRgb(static_cast<std::int16_t>(WindowGame::Colour(0, 15))));
+        QCOMPARE(w.picMouseOverColor.BackColor(),
+                 QColor(screen & 0xFF, (screen >> 8) & 0xFF, (screen >> 16) & 0xFF));
+    }
+
     void guardedStepSavesOnYesAndNotOnNo() {
         Opened o;
         frmKestrel& w = *o.window;
