@@ -59,19 +59,82 @@ void RequireInside(const BitmapHeader& header, std::int64_t offset, std::int64_t
     }
 }
 
-// The ROM is opened for writing only once the bitmap has passed, and the whole target range is
+struct RomWrite {
+    std::int64_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The ROM is opened for writing only once the bitmap has passed, and every target range is
 // checked before the first byte goes out: a refused import leaves the ROM as it was.
-void WriteIntoRom(const std::filesystem::path& romPath, std::int64_t offset,
-                  std::span<const std::uint8_t> bytes) {
+void WriteIntoRom(const std::filesystem::path& romPath, std::span<const RomWrite> writes) {
     BoundedFile rom(romPath, BoundedFile::Mode::ReadWrite);
-    if (!rom.Contains(offset, static_cast<std::int64_t>(bytes.size()))) {
-        throw KestrelError(ErrorKind::OffsetOutsideFile,
-                           "The target range from offset " + std::to_string(offset) + " (" +
-                               Bytes(static_cast<std::int64_t>(bytes.size())) +
-                               ") does not lie inside the ROM file of " + Bytes(rom.Size()) + ".");
+    for (const RomWrite& w : writes) {
+        const auto length = static_cast<std::int64_t>(w.bytes.size());
+        if (!rom.Contains(w.offset, length)) {
+            throw KestrelError(ErrorKind::OffsetOutsideFile,
+                               "The target range of " + Bytes(length) + " from offset " +
+                                   std::to_string(w.offset) +
+                                   " does not lie inside the ROM file of " + Bytes(rom.Size()) +
+                                   ".");
+        }
     }
-    rom.Write(offset, bytes);
+    for (const RomWrite& w : writes) {
+        rom.Write(w.offset, w.bytes);
+    }
     rom.Flush();
+}
+
+// The frame's tile bytes from the bitmap's pixel rows.
+std::vector<std::uint8_t> ReadImageTiles(const std::filesystem::path& bitmapPath,
+                                         std::int16_t WidthB, std::int16_t HeightB) {
+    RequireTileAlignedFrame(WidthB, HeightB);
+    const std::int64_t byteCount = FrameByteCount(WidthB, HeightB);
+    const BoundedFile bitmap(bitmapPath, BoundedFile::Mode::Read);
+    const BitmapHeader header = ReadUsableHeader(bitmap);
+    if (header.biHeight == -HeightB && header.biWidth == WidthB) {
+        RefuseBitmap(
+            "The bitmap is stored top row first (negative height); only bitmaps stored bottom "
+            "row first can be imported.");
+    }
+    if (header.biWidth != WidthB || header.biHeight != HeightB) {
+        RefuseBitmap("The bitmap is " + std::to_string(header.biWidth) + " x " +
+                     std::to_string(header.biHeight) + " pixels, the frame " +
+                     std::to_string(WidthB) + " x " + std::to_string(HeightB) + ".");
+    }
+    RequireInside(header, header.bfOffBits, byteCount, "pixel rows");
+    // Sized only now that the file is known to hold that many bytes.
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(byteCount));
+    bitmap.Read(header.bfOffBits, rows);
+    std::vector<std::uint8_t> tiles(rows.size());
+    for (std::int64_t n = 0; n < byteCount; ++n) {
+        const std::uint8_t b =
+            rows[static_cast<std::size_t>(TileByteToPixelDataOffset(n, WidthB, HeightB))];
+        tiles[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>((b << 4) | (b >> 4));
+    }
+    return tiles;
+}
+
+// The 16 stored colours, 32 bytes, from the bitmap's colour table.
+std::vector<std::uint8_t> ReadPaletteColours(const std::filesystem::path& bitmapPath) {
+    const BoundedFile bitmap(bitmapPath, BoundedFile::Mode::Read);
+    const BitmapHeader header = ReadUsableHeader(bitmap);
+    const std::uint32_t entries = header.biClrUsed == 0 ? kBitmapColorCount : header.biClrUsed;
+    if (entries < kBitmapColorCount) {
+        RefuseBitmap("The bitmap's colour table holds " + std::to_string(entries) +
+                     " colours; a sprite's palette needs 16.");
+    }
+    const std::int64_t tableOffset = kFileHeaderSize + header.biSize;
+    RequireInside(header, tableOffset, 4 * kBitmapColorCount, "16 colours");
+    std::vector<std::uint8_t> table(4 * kBitmapColorCount);
+    bitmap.Read(tableOffset, table);
+    std::vector<std::uint8_t> colours(2 * kBitmapColorCount);
+    for (std::size_t i = 0; i < kBitmapColorCount; ++i) {
+        const std::uint16_t stored =
+            BmpEntryToGbaColor(table[4 * i], table[4 * i + 1], table[4 * i + 2]);
+        colours[2 * i] = static_cast<std::uint8_t>(stored);
+        colours[2 * i + 1] = static_cast<std::uint8_t>(stored >> 8);
+    }
+    return colours;
 }
 
 template <typename Work>
@@ -96,34 +159,8 @@ std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath
                                          std::int32_t SpriteOff, std::int16_t WidthB,
                                          std::int16_t HeightB, const StringTable& strings) {
     return AtBoundary("ImportBitmapImage", strings, [&] {
-        RequireTileAlignedFrame(WidthB, HeightB);
-        const std::int64_t byteCount = FrameByteCount(WidthB, HeightB);
-        std::vector<std::uint8_t> tiles;
-        {
-            const BoundedFile bitmap(bitmapPath, BoundedFile::Mode::Read);
-            const BitmapHeader header = ReadUsableHeader(bitmap);
-            if (header.biHeight == -HeightB && header.biWidth == WidthB) {
-                RefuseBitmap(
-                    "The bitmap is stored top row first (negative height); only "
-                    "bitmaps stored bottom row first can be imported.");
-            }
-            if (header.biWidth != WidthB || header.biHeight != HeightB) {
-                RefuseBitmap("The bitmap is " + std::to_string(header.biWidth) + " x " +
-                             std::to_string(header.biHeight) + " pixels, the frame " +
-                             std::to_string(WidthB) + " x " + std::to_string(HeightB) + ".");
-            }
-            RequireInside(header, header.bfOffBits, byteCount, "pixel rows");
-            // Sized only now that the file is known to hold that many bytes.
-            std::vector<std::uint8_t> rows(static_cast<std::size_t>(byteCount));
-            bitmap.Read(header.bfOffBits, rows);
-            tiles.resize(rows.size());
-            for (std::int64_t n = 0; n < byteCount; ++n) {
-                const std::uint8_t b =
-                    rows[static_cast<std::size_t>(TileByteToPixelDataOffset(n, WidthB, HeightB))];
-                tiles[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>((b << 4) | (b >> 4));
-            }
-        }
-        WriteIntoRom(romPath, SpriteOff, tiles);
+        const RomWrite write{SpriteOff, ReadImageTiles(bitmapPath, WidthB, HeightB)};
+        WriteIntoRom(romPath, std::span(&write, 1));
     });
 }
 
@@ -132,28 +169,27 @@ std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            const std::filesystem::path& bitmapPath,
                                            const StringTable& strings) {
     return AtBoundary("ImportBitmapPalette", strings, [&] {
-        std::vector<std::uint8_t> colours(2 * kBitmapColorCount);
-        {
-            const BoundedFile bitmap(bitmapPath, BoundedFile::Mode::Read);
-            const BitmapHeader header = ReadUsableHeader(bitmap);
-            const std::uint32_t entries =
-                header.biClrUsed == 0 ? kBitmapColorCount : header.biClrUsed;
-            if (entries < kBitmapColorCount) {
-                RefuseBitmap("The bitmap's colour table holds " + std::to_string(entries) +
-                             " colours; a sprite's palette needs 16.");
-            }
-            const std::int64_t tableOffset = kFileHeaderSize + header.biSize;
-            RequireInside(header, tableOffset, 4 * kBitmapColorCount, "16 colours");
-            std::vector<std::uint8_t> table(4 * kBitmapColorCount);
-            bitmap.Read(tableOffset, table);
-            for (std::size_t i = 0; i < kBitmapColorCount; ++i) {
-                const std::uint16_t stored =
-                    BmpEntryToGbaColor(table[4 * i], table[4 * i + 1], table[4 * i + 2]);
-                colours[2 * i] = static_cast<std::uint8_t>(stored);
-                colours[2 * i + 1] = static_cast<std::uint8_t>(stored >> 8);
-            }
+        const RomWrite write{paletteOffset, ReadPaletteColours(bitmapPath)};
+        WriteIntoRom(romPath, std::span(&write, 1));
+    });
+}
+
+std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
+                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
+                                    std::int16_t WidthB, std::int16_t HeightB,
+                                    std::int32_t PaletteOffset, ImportParts parts,
+                                    const StringTable& strings) {
+    return AtBoundary("ImportBitmap", strings, [&] {
+        std::vector<RomWrite> writes;
+        if (parts.image) {
+            writes.push_back({SpriteOff, ReadImageTiles(bitmapPath, WidthB, HeightB)});
         }
-        WriteIntoRom(romPath, paletteOffset, colours);
+        if (parts.palette) {
+            writes.push_back({PaletteOffset, ReadPaletteColours(bitmapPath)});
+        }
+        if (!writes.empty()) {
+            WriteIntoRom(romPath, writes);
+        }
     });
 }
 

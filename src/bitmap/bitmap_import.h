@@ -29,4 +29,17 @@ std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            const std::filesystem::path& bitmapPath,
                                            const StringTable& strings);
 
+// Both parts, or either, as the import dialog's Save and `kestrel-cli import` choose them. Every
+// chosen part is read and checked, and both target ranges are checked against the ROM, before
+// the first byte is written: a refusal of either part leaves the ROM as it was.
+struct ImportParts {
+    bool image = true;
+    bool palette = false;
+};
+std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
+                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
+                                    std::int16_t WidthB, std::int16_t HeightB,
+                                    std::int32_t PaletteOffset, ImportParts parts,
+                                    const StringTable& strings);
+
 }  // namespace kestrel
