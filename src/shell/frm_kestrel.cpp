@@ -93,6 +93,11 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     RegisterShellResources();
     setObjectName(QStringLiteral("frmKestrel"));
     setWindowTitle(QStringLiteral("Kestrel"));
+    // Fixed single border: a minimise button, no maximise button.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                    Qt::WindowCloseButtonHint) &
+                   ~Qt::WindowMaximizeButtonHint);
     setFont(UiFont(8.25));
     setWindowIcon(ProgramIcon());
     setCentralWidget(&client);
