@@ -215,6 +215,8 @@ TEST(BitmapImport, DamagedBitmapsAreRefusedAndTheRomStaysByteIdentical) {
     auto wide = Bitmap(32, 16);
     auto notBm = Bitmap(16, 16);
     notBm[0] = 'X';
+    auto rowsInHeader = Bitmap(16, 16);
+    Put32(rowsInHeader, 10, 20);
     auto oldHeader = Bitmap(16, 16);
     Put32(oldHeader, 14, 12);
     const std::vector<Case> cases{
