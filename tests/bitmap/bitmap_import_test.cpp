@@ -58,7 +58,8 @@ TEST(BitmapRoundTrip, ExportThenImportGivesBackEveryTileByteAndColour) {
                                {32, 32},
                                {64, 64},
                                {128, 64},
-                               {8, 8}}) {
+                               {8, 8},
+                               {256, 256}}) {  // more than 32767 pixels: no 16-bit ceiling
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         TempDir dir;
         RomImage source = RandomFrameRom(w, h, static_cast<unsigned>(w * 1000 + h));
