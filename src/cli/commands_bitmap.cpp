@@ -8,6 +8,7 @@
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
 #include "bitmap/import_check.h"
+#include "cli/command_support.h"
 #include "cli/commands.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
@@ -15,63 +16,6 @@
 namespace kestrel::cli {
 
 namespace {
-
-// INDEX and FRAME: plain decimal digits, 0 to 255.
-std::optional<std::uint8_t> ByteArgument(const std::string& text) {
-    if (text.empty() || text.size() > 3 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    const int value = std::stoi(text);
-    return value <= 255 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(value))
-                        : std::nullopt;
-}
-
-int Usage(const Context& ctx, const char* synopsis) {
-    ctx.err << "kestrel-cli: usage: kestrel-cli [--profile FILE] " << synopsis << "\n";
-    return kUsage;
-}
-
-int Fail(const Context& ctx, const std::string& text) {
-    PrintMessageLines(ctx.err, text);
-    return kFailed;
-}
-
-// Opens the ROM as the window does; the exit status when it did not open (message printed).
-std::optional<int> Open(const Context& ctx, RomSession& session, const std::string& romPath) {
-    const OpenOutcome outcome = OpenRom(session, romPath, ctx.profile, StringTable::English());
-    switch (outcome.kind) {
-        case OpenOutcome::Kind::NotAFile:
-            return Fail(ctx, "kestrel-cli: " + romPath + ": no such file");
-        case OpenOutcome::Kind::ProfileIncomplete:
-        case OpenOutcome::Kind::Unreadable:
-            return Fail(ctx, outcome.message->text);
-        case OpenOutcome::Kind::Opened:
-            break;
-    }
-    return std::nullopt;
-}
-
-// The frame the window could reach: index within the game, frame within the sprite's limit;
-// then LoadSpriteStructure. The exit status when any of it failed (message printed).
-std::optional<int> LoadFrame(const Context& ctx, RomSession& session, std::uint8_t index,
-                             std::uint8_t frame) {
-    if (index > session.rom.bytSpriteMax) {
-        return Fail(ctx, "kestrel-cli: sprite index " + std::to_string(index) +
-                             " is above the highest index " +
-                             std::to_string(session.rom.bytSpriteMax) + " of this game");
-    }
-    if (frame > FrameLimitOf(session, index)) {
-        return Fail(ctx, "kestrel-cli: frame " + std::to_string(frame) +
-                             " is above the last frame " +
-                             std::to_string(FrameLimitOf(session, index)) + " of sprite " +
-                             std::to_string(index));
-    }
-    if (const auto message = LoadSpriteStructure(session, index, frame)) {
-        return Fail(ctx, message->text);
-    }
-    return std::nullopt;
-}
 
 std::optional<Message> ExportLoadedFrame(const RomSession& session,
                                          const std::filesystem::path& bitmap) {
@@ -89,7 +33,7 @@ int RunExport(const Context& ctx, const Args& args) {
         return Usage(ctx, "export ROM INDEX FRAME OUT.bmp");
     }
     RomSession session;
-    if (const auto failed = Open(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
         return *failed;
     }
     if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
@@ -115,7 +59,7 @@ int RunImport(const Context& ctx, const Args& args) {
         return Usage(ctx, "import ROM INDEX FRAME IN.bmp [--image] [--palette]");
     }
     RomSession session;
-    if (const auto failed = Open(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
         return *failed;
     }
     if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
@@ -146,7 +90,7 @@ int RunExportAll(const Context& ctx, const Args& args) {
         return Usage(ctx, "export-all ROM DIR");
     }
     RomSession session;
-    if (const auto failed = Open(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
         return *failed;
     }
     const std::filesystem::path folder = args[1];

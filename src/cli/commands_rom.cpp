@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "rom/hex_format.h"
@@ -14,51 +15,6 @@
 namespace kestrel::cli {
 
 namespace {
-
-// INDEX, FRAME and NUMBER: plain decimal digits, 0 to 255.
-std::optional<std::uint8_t> ByteArgument(const std::string& text) {
-    if (text.empty() || text.size() > 3 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    const int value = std::stoi(text);
-    return value <= 255 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(value))
-                        : std::nullopt;
-}
-
-int Usage(const Context& ctx, const char* synopsis) {
-    ctx.err << "kestrel-cli: usage: kestrel-cli [--profile FILE] " << synopsis << "\n";
-    return kUsage;
-}
-
-int Fail(const Context& ctx, const std::string& text) {
-    PrintMessageLines(ctx.err, text);
-    return kFailed;
-}
-
-// Opens the ROM as the window does; nothing when it did not open (the message is printed).
-std::optional<int> Open(const Context& ctx, RomSession& session, const std::string& romPath) {
-    const OpenOutcome outcome = OpenRom(session, romPath, ctx.profile, StringTable::English());
-    switch (outcome.kind) {
-        case OpenOutcome::Kind::NotAFile:
-            return Fail(ctx, "kestrel-cli: " + romPath + ": no such file");
-        case OpenOutcome::Kind::ProfileIncomplete:
-        case OpenOutcome::Kind::Unreadable:
-            return Fail(ctx, outcome.message->text);
-        case OpenOutcome::Kind::Opened:
-            break;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> CheckIndex(const Context& ctx, const RomSession& session, std::uint8_t index) {
-    if (index > session.rom.bytSpriteMax) {
-        return Fail(ctx, "kestrel-cli: sprite index " + std::to_string(index) +
-                             " is above the highest index " +
-                             std::to_string(session.rom.bytSpriteMax) + " of this game");
-    }
-    return std::nullopt;
-}
 
 std::string LimitsText(const std::vector<std::uint8_t>& limits, const char* separator) {
     std::string text;
@@ -160,7 +116,7 @@ int RunInfo(const Context& ctx, const Args& args) {
         return Usage(ctx, "info ROM [--json]");
     }
     RomSession session;
-    if (const auto failed = Open(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
         return *failed;
     }
     const OpenRomState& rom = session.rom;
@@ -198,20 +154,11 @@ int RunShow(const Context& ctx, const Args& args) {
         return Usage(ctx, "show ROM INDEX FRAME [--json]");
     }
     RomSession session;
-    if (const auto failed = Open(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
         return *failed;
     }
-    if (const auto failed = CheckIndex(ctx, session, *index)) {
+    if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
         return *failed;
-    }
-    if (*frame > FrameLimitOf(session, *index)) {
-        return Fail(ctx, "kestrel-cli: frame " + std::to_string(*frame) +
-                             " is above the last frame " +
-                             std::to_string(FrameLimitOf(session, *index)) + " of sprite " +
-                             std::to_string(*index));
-    }
-    if (const auto message = LoadSpriteStructure(session, *index, *frame)) {
-        return Fail(ctx, message->text);
     }
     if (json) {
         PrintShowJson(ctx, session, *index, *frame);
@@ -228,7 +175,7 @@ int RunPalette(const Context& ctx, const Args& args) {
         return Usage(ctx, "palette ROM INDEX NUMBER");
     }
     RomSession session;
-    if (const auto failed = Open(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
         return *failed;
     }
     if (const auto failed = CheckIndex(ctx, session, *index)) {
