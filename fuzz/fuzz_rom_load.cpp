@@ -14,7 +14,8 @@ namespace {
 
 const std::filesystem::path& WorkDir() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kestrel-fuzz-rom-" + std::to_string(::getpid()));
+        auto d = std::filesystem::temp_directory_path() /
+                 ("kestrel-fuzz-rom-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         std::ofstream out(ini, std::ios::trunc);
-        out << "[" << code << "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n";
+        out << "[" << code
+            << "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n";
     }
 
     kestrel::RomSession session;
