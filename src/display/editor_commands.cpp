@@ -12,36 +12,22 @@ std::uint8_t AsByte(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
-// Written as a copy of a string, not from a literal: GCC 12 warns falsely (-Wrestrict) about
-// assigning a short literal in optimised builds.
-void SetZero(std::string& field) {
-    static const std::string zero = "0";
-    field = zero;
-}
-
 // A negative value only pasting can bring; it counts as 0 and the field shows that.
 void NormaliseNegative(std::string& field) {
     if (LeadingNumber(field) < 0.0) {
-        SetZero(field);
+        field = "0";
     }
 }
 
 Message Question(const StringTable& strings, std::uint16_t secondLine) {
-    // Appended piece by piece, for the same false warning about chained operator+.
-    std::string text = strings.Text(1203);
-    text += kCrLf;
-    text += strings.Text(secondLine);
-    return {Message::Icon::Warning, text};
+    return {Message::Icon::Warning,
+            strings.Text(1203) + std::string(kCrLf) + strings.Text(secondLine)};
 }
 
 }  // namespace
 
 std::string SuggestedExportName(const NavigatorFields& fields) {
-    std::string name = fields.index;
-    name += '_';
-    name += fields.frame;
-    name += ".bmp";
-    return name;
+    return fields.index + "_" + fields.frame + ".bmp";
 }
 
 EditorCommands::EditorCommands(RomSession& session, SpriteEditor& editor,
@@ -147,7 +133,7 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
     NormaliseNegative(fields.index);
     NormaliseNegative(fields.frame);
     if (field.empty()) {
-        SetZero(field);
+        field = "0";
     }
     const int value = FieldValue(field);
     switch (step) {
@@ -169,7 +155,7 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
             break;
     }
     if (indexStep) {
-        SetZero(fields.frame);
+        fields.frame = "0";
     }
     LoadAndDraw(fields);
     editor_.ClearUndoHistory();
