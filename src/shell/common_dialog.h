@@ -24,7 +24,7 @@ struct FileDialogRequest {
 using FileDialogBackend = std::function<QString(const FileDialogRequest&)>;
 
 class clsCommonDialog {
-public:
+  public:
     explicit clsCommonDialog(FileDialogBackend backend);
 
     QString ShowOpen(QWidget* Form_hWnd, const QString& Title, const QString& InitDir = {},
@@ -40,7 +40,7 @@ public:
     // The backend that shows Qt's real dialogs.
     static FileDialogBackend QtBackend();
 
-private:
+  private:
     FileDialogBackend backend_;
     QString fileName_;
 };

@@ -1,0 +1,98 @@
+#include "shell/frm_about.h"
+
+#include <QIcon>
+
+#include "shell/layout_units.h"
+#include "shell/localize_form.h"
+
+namespace kestrel {
+namespace {
+
+void Place(QWidget& widget, int left, int top, int width, int height) {
+    widget.setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+}  // namespace
+
+frmAbout::frmAbout(QWidget* owner, const StringTable& strings)
+    : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setModal(true);
+    setFont(UiFont(8.25));
+    setWindowTitle(QStringLiteral("About"));
+    SetTag(this, 3001);
+    setFixedSize(Px(6150), Px(3690));
+
+    shpHeaderBackground.setObjectName(QStringLiteral("shpHeaderBackground"));
+    Place(shpHeaderBackground, -30, 0, 6200, 1125);
+    shpHeaderBackground.setAutoFillBackground(true);
+    QPalette band = shpHeaderBackground.palette();
+    band.setColor(QPalette::Window, Qt::white);
+    shpHeaderBackground.setPalette(band);
+
+    imgIcon.setObjectName(QStringLiteral("imgIcon"));
+    Place(imgIcon, 180, 360, 480, 480);
+    imgIcon.setPixmap(QPixmap(QStringLiteral(":/kestrel/AAA_32.png")));
+
+    lblApplicationTitle.setObjectName(QStringLiteral("lblApplicationTitle"));
+    Place(lblApplicationTitle, 840, 120, 2820, 195);
+    lblApplicationTitle.setText(QStringLiteral("Kestrel"));
+    lblApplicationTitle.setFont(UiFont(8.25, true));
+
+    const struct {
+        QLabel& label;
+        int top;
+        const char* text;
+    } credits[] = {
+        {Label8, 360, "Map sprite editor for Game Boy Advance ROMs"},
+        {Label11, 600, "Written by the Kestrel team"},
+        {Label1, 840, "Free software - keep a copy of your ROM before you edit it"},
+    };
+    for (const auto& credit : credits) {
+        Place(credit.label, 840, credit.top, 5200, 195);
+        credit.label.setText(QString::fromLatin1(credit.text));
+    }
+    Label8.setObjectName(QStringLiteral("Label8"));
+    Label11.setObjectName(QStringLiteral("Label11"));
+    Label1.setObjectName(QStringLiteral("Label1"));
+
+    Label5.setObjectName(QStringLiteral("Label5"));
+    Place(Label5, 2348, 1320, 645, 195);
+    Label5.setText(QStringLiteral("Version"));
+    Label5.setFont(UiFont(8.25, true));
+    SetTag(&Label5, 3003);
+
+    lblVersion.setObjectName(QStringLiteral("lblVersion"));
+    Place(lblVersion, 2918, 1320, 885, 195);
+    lblVersion.setAlignment(Qt::AlignCenter);
+    lblVersion.setFont(UiFont(8.25, true));
+
+    Frame3.setObjectName(QStringLiteral("Frame3"));
+    Place(Frame3, 128, 1680, 5895, 1335);
+    Frame3.setTitle(QStringLiteral("Original Comment"));
+    SetTag(&Frame3, 3002);
+
+    Label10.setObjectName(QStringLiteral("Label10"));
+    Place(Label10, 120, 360, 5655, 855);
+    Label10.setWordWrap(true);
+    Label10.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label10.setText(QStringLiteral(
+        "Kestrel edits the 16-colour map sprites of five Game Boy Advance games in place: "
+        "browse sprites and frames, paint tiles, change palettes, and exchange frames with "
+        "16-colour bitmaps. Every change goes straight into the ROM file, so work on a copy."));
+
+    cmdOK.setObjectName(QStringLiteral("cmdOK"));
+    Place(cmdOK, 128, 3240, 5895, 345);
+    cmdOK.setText(QStringLiteral("OK"));
+    cmdOK.setDefault(true);
+    connect(&cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    LocalizeForm(this, strings);
+    lblVersion.setText(QStringLiteral("%1.%2.%3")
+                           .arg(ProgramVersion::major)
+                           .arg(ProgramVersion::minor)
+                           .arg(ProgramVersion::revision));
+}
+
+}  // namespace kestrel

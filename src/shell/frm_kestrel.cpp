@@ -1,0 +1,433 @@
+#include "shell/frm_kestrel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+
+#include "shell/frm_about.h"
+#include "shell/layout_units.h"
+#include "shell/localize_form.h"
+#include "shell/shell_resources.h"
+
+namespace kestrel {
+namespace {
+
+void Place(QWidget& widget, int left, int top, int width, int height) {
+    widget.setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+void Name(QObject& object, const char* name) {
+    object.setObjectName(QString::fromLatin1(name));
+}
+
+// A label as laid out: name, caption, string ID (0: none), place in twips.
+void Label(QLabel& label, const char* name, const char* caption, int id, int left, int top,
+           int width, int height) {
+    Name(label, name);
+    label.setText(QString::fromLatin1(caption));
+    Place(label, left, top, width, height);
+    if (id != 0) {
+        SetTag(&label, id);
+        label.setProperty(kAutoSizeProperty, true);
+    }
+}
+
+// An arrow or Go button alone in its borderless container; the container is what moves.
+void ContainedButton(QWidget& container, const char* containerName, QPushButton& button,
+                     const char* name, const char* caption, int left, int top, int width,
+                     int height) {
+    Name(container, containerName);
+    Place(container, left, top, width, height);
+    Name(button, name);
+    button.setText(QString::fromLatin1(caption));
+    button.setGeometry(0, 0, Px(width), Px(height));
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        icon.addFile(QStringLiteral(":/kestrel/AAA_%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+const QColor kGridColor(128, 128, 128);
+const QColor kBorderColor(0, 0, 0);
+const QColor kSelectedTileColor(255, 0, 0);
+
+}  // namespace
+
+frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
+    : strings_(strings), backends_(std::move(backends)) {
+    RegisterShellResources();
+    setObjectName(QStringLiteral("frmKestrel"));
+    setWindowTitle(QStringLiteral("Kestrel"));
+    setFont(UiFont(8.25));
+    setWindowIcon(ProgramIcon());
+    setCentralWidget(&client);
+    BuildControls();
+    BuildOverlays();
+    BuildMenus();
+
+    // Load: editing off, the normal layout, the captions of the string table.
+    EnableEditing(false);
+    ApplyLayout(false);
+    LocalizeForm(this, strings_);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    move(screen.center() - rect().center());
+}
+
+frmKestrel::~frmKestrel() = default;
+
+void frmKestrel::BuildControls() {
+    Name(client, "client");
+    client.setFixedWidth(Px(6975));
+
+    Name(picViewSprite, "picViewSprite");
+    Place(picViewSprite, 120, 240, 480, 960);
+    picViewSprite.hide();
+
+    Label(lblDrawingCanvas, "lblDrawingCanvas", "Drawing Canvas", 1101, 4200, 0, 1935, 255);
+    lblDrawingCanvas.setProperty(kAutoSizeProperty, false);
+    Name(picEditTile, "picEditTile");
+    Place(picEditTile, 4200, 240, 1920, 1920);
+    picEditTile.setCursor(QCursor(QPixmap(QStringLiteral(":/kestrel/cursor_pen.png")), 1, 30));
+
+    Label(lblPallete, "lblPallete", "Palette", 1102, 6360, 0, 615, 255);
+    lblPallete.setProperty(kAutoSizeProperty, false);
+    Name(picSelectPalette, "picSelectPalette");
+    Place(picSelectPalette, 6360, 240, 480, 1920);
+    picSelectPalette.setCursor(
+        QCursor(QPixmap(QStringLiteral(":/kestrel/cursor_picker.png")), 1, 30));
+
+    Label(lblSelectedColor, "lblSelectedColor", "Selected Color", 1103, 4200, 2370, 1035, 195);
+    Name(picSelectedColor, "picSelectedColor");
+    Place(picSelectedColor, 4200, 2625, 1215, 495);
+    Label(lblPaletteIndex, "lblPaletteIndex", "Index: 00", 0, 0, 255, 1215, 240);
+    lblPaletteIndex.setAlignment(Qt::AlignCenter);
+    lblPaletteIndex.setFont(UiFont(6.75));
+    lblPaletteIndex.setAutoFillBackground(true);
+    QPalette white = lblPaletteIndex.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    lblPaletteIndex.setPalette(white);
+
+    Label(lblMouseOverColor, "lblMouseOverColor", "Mouse Over", 1104, 5790, 2370, 870, 195);
+    Name(picMouseOverColor, "picMouseOverColor");
+    Place(picMouseOverColor, 5640, 2625, 1215, 495);
+
+    Name(Frame1, "Frame1");
+    Frame1.setTitle(QStringLiteral("Loaded ROM"));
+    SetTag(&Frame1, 1001);
+    Place(Frame1, 120, 3480, 6735, 615);
+    Label(lblCurrentGame, "lblCurrentGame", "None", 1002, 240, 260, 5175, 255);
+    lblCurrentGame.setProperty(kAutoSizeProperty, false);
+    lblCurrentGame.setFont(UiFont(8.25, true));
+
+    Name(grpNavigation, "grpNavigation");
+    grpNavigation.setTitle(QStringLiteral("Sprite Navigator"));
+    SetTag(&grpNavigation, 1003);
+    Place(grpNavigation, 120, 4200, 6735, 1215);
+    Label(lblSpriteIndex, "lblSpriteIndex", "Index ", 1004, 2040, 375, 465, 195);
+    ContainedButton(Picture3, "Picture3", cmdIndexBack, "cmdIndexBack", "<", 2640, 360, 255, 255);
+    Name(txtSpriteIndex, "txtSpriteIndex");
+    Place(txtSpriteIndex, 3000, 360, 495, 285);
+    txtSpriteIndex.setAlignment(Qt::AlignCenter);
+    txtSpriteIndex.setText(QStringLiteral("0"));
+    ContainedButton(Picture4, "Picture4", cmdIndexForward, "cmdIndexForward", ">", 3600, 360, 255,
+                    255);
+    ContainedButton(Picture1, "Picture1", cmdGo, "cmdGo", "Go", 3960, 360, 495, 615);
+    SetTag(&cmdGo, 1006);
+    Label(lblFrame, "lblFrame", "Frame ", 1005, 2040, 735, 495, 195);
+    ContainedButton(Picture5, "Picture5", cmdSpriteFrameBack, "cmdSpriteFrameBack", "<", 2640, 720,
+                    255, 255);
+    Name(txtSpriteFrame, "txtSpriteFrame");
+    Place(txtSpriteFrame, 3000, 720, 495, 285);
+    txtSpriteFrame.setAlignment(Qt::AlignCenter);
+    txtSpriteFrame.setText(QStringLiteral("0"));
+    ContainedButton(Picture6, "Picture6", cmdSpriteFrameForward, "cmdSpriteFrameForward", ">", 3600,
+                    720, 255, 255);
+    for (QPushButton* arrow :
+         {&cmdIndexBack, &cmdIndexForward, &cmdSpriteFrameBack, &cmdSpriteFrameForward}) {
+        arrow->setFont(UiFont(8.25));
+    }
+
+    Name(grpSpriteHeaderTwo, "grpSpriteHeaderTwo");
+    grpSpriteHeaderTwo.setTitle(QStringLiteral("Info2: Sprite Header"));
+    SetTag(&grpSpriteHeaderTwo, 1007);
+    Place(grpSpriteHeaderTwo, 3120, 4200, 3735, 1215);
+    grpSpriteHeaderTwo.hide();
+    // The captions end 60 twips before their values, which start at 2100.
+    Label(Label5, "Label5", "Data Size:", 1009, 1200, 360, 840, 195);
+    Label(lblSpriteDataSizeHdr2, "lblSpriteDataSizeHdr2", "", 0, 2100, 360, 1500, 255);
+    Label(Label4, "Label4", "Sprite Pointer:", 1008, 900, 600, 1140, 195);
+    Label(lblSpritePointerHdr2, "lblSpritePointerHdr2", "", 0, 2100, 600, 1500, 255);
+    Label(Label6, "Label6", "Unknown 1:", 1010, 1080, 840, 960, 195);
+    Label(lblUnknownHdr2, "lblUnknownHdr2", "", 0, 2100, 840, 1500, 255);
+
+    Name(grpSpriteHeader1, "grpSpriteHeader1");
+    grpSpriteHeader1.setTitle(QStringLiteral("Info1: Sprite Header"));
+    SetTag(&grpSpriteHeader1, 1011);
+    Place(grpSpriteHeader1, 120, 5520, 6735, 2520);
+    Label(Label2, "Label2", "Sprite #:", 1012, 240, 360, 645, 195);
+    Label(lblSpriteNumber, "lblSpriteNumber", "", 0, 1130, 360, 375, 255);
+    Label(Label11, "Label11", "Palette #:", 1014, 240, 660, 735, 195);
+    Name(txtPaletteNumber, "txtPaletteNumber");
+    Place(txtPaletteNumber, 1080, 610, 375, 285);
+    txtPaletteNumber.setText(QStringLiteral("0"));
+    ContainedButton(Picture2, "Picture2", cmdPaletteChange, "cmdPaletteChange", "Change", 1620, 560,
+                    975, 375);
+    SetTag(&cmdPaletteChange, 1025);
+    Label(Label12, "Label12", "Width:", 1017, 240, 960, 480, 195);
+    Label(lblSpriteWidth, "lblSpriteWidth", "", 0, 1130, 960, 375, 255);
+    Label(Label13, "Label13", "Height:", 1018, 240, 1200, 525, 195);
+    Label(lblSpriteHeight, "lblSpriteHeight", "", 0, 1130, 1200, 375, 225);
+    Label(Label3, "Label3", "Starter Bytes:", 1013, 240, 1440, 1020, 195);
+    Label(lblStarterBytes, "lblStarterBytes", "", 0, 2280, 1440, 495, 255);
+    Label(Label15, "Label15", "Sprite Data Size: ", 1016, 240, 1680, 1245, 195);
+    Label(lblSpriteDataSize, "lblSpriteDataSize", "", 0, 2280, 1680, 495, 255);
+    Label(Label14, "Label14", "Unknown Data 1:", 1015, 240, 1920, 1245, 195);
+    Label(lblUnknownData, "lblUnknownData", "", 0, 2040, 1920, 735, 255);
+    Label(Label16, "Label16", "Unknown Data 2:", 1019, 240, 2160, 1245, 195);
+    Label(lblUnknownData2, "lblUnknownData2", "", 0, 1860, 2160, 855, 255);
+    Label(Label9, "Label9", "Sprite Pointer:", 1023, 3900, 720, 1035, 195);
+    Label(lblSpritePointer, "lblSpritePointer", "", 0, 5100, 720, 735, 255);
+    Label(Label7, "Label7", "Unknown Pointer 1:", 1020, 3525, 960, 1410, 195);
+    Label(lblUnknownPointer1, "lblUnknownPointer1", "", 0, 5100, 960, 735, 255);
+    Label(Label8, "Label8", "Unknown Pointer 2:", 1021, 3525, 1200, 1410, 195);
+    Label(lblUnknownPointer2, "lblUnknownPointer2", "", 0, 5100, 1200, 735, 255);
+    Label(Label1, "Label1", "Unknown Pointer 3:", 1022, 3525, 1440, 1410, 195);
+    Label(lblUnknownPointer3, "lblUnknownPointer3", "", 0, 5100, 1440, 735, 255);
+    Label(Label10, "Label10", "Unknown Pointer 4:", 1024, 3525, 1680, 1410, 195);
+    Label(lblUnknownPointer4, "lblUnknownPointer4", "", 0, 5100, 1680, 735, 255);
+    for (QLabel* caption :
+         {&Label9, &Label7, &Label8, &Label1, &Label10, &Label5, &Label4, &Label6}) {
+        caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+    for (QWidget* expert : {&Label1, &Label3, &Label7, &Label8, &Label9, &Label10, &lblStarterBytes,
+                            &lblSpritePointer, &lblUnknownPointer1, &lblUnknownPointer2,
+                            &lblUnknownPointer3, &lblUnknownPointer4}) {
+        expert->hide();
+    }
+
+    // The navigator labels have the control colour; the other labels are transparent.
+    for (QLabel* opaque : {&lblSpriteIndex, &lblFrame}) {
+        opaque->setAutoFillBackground(true);
+    }
+}
+
+void frmKestrel::BuildOverlays() {
+    shpSelectedTile = std::make_unique<Shape>(&picViewSprite, Shape::Kind::Rectangle,
+                                              QRect(0, 0, 16, 16), kSelectedTileColor);
+    Name(*shpSelectedTile, "shpSelectedTile");
+    for (int i = 0; i < 14; ++i) {
+        const int at = 16 * (i % 7 + 1);
+        const QRect strip = i < 7 ? QRect(at, 0, 1, 128) : QRect(0, at, 128, 1);
+        lneTileEditGrid.push_back(
+            std::make_unique<Shape>(&picEditTile, Shape::Kind::Line, strip, kGridColor));
+        lneTileEditGrid.back()->setObjectName(QStringLiteral("lneTileEditGrid_%1").arg(i));
+    }
+    shpCanvasBorder = std::make_unique<Shape>(&picEditTile, Shape::Kind::Rectangle,
+                                              QRect(0, 0, 128, 128), kBorderColor);
+    Name(*shpCanvasBorder, "shpCanvasBorder");
+    for (int i = 0; i < 8; ++i) {
+        const QRect strip = i < 7 ? QRect(0, 16 * (i + 1), 32, 1) : QRect(16, 0, 1, 128);
+        lnePaletteGrid.push_back(
+            std::make_unique<Shape>(&picSelectPalette, Shape::Kind::Line, strip, kGridColor));
+        lnePaletteGrid.back()->setObjectName(QStringLiteral("lnePaletteGrid_%1").arg(i));
+    }
+    shpPaletteBorder = std::make_unique<Shape>(&picSelectPalette, Shape::Kind::Rectangle,
+                                               QRect(0, 0, 32, 128), kBorderColor);
+    Name(*shpPaletteBorder, "shpPaletteBorder");
+    Line1 = std::make_unique<Shape>(&picSelectedColor, Shape::Kind::Line, QRect(0, 16, 81, 1),
+                                    kBorderColor);
+    Name(*Line1, "Line1");
+}
+
+void frmKestrel::BuildMenus() {
+    struct Item {
+        QAction& action;
+        const char* name;
+        const char* caption;
+        int id;
+        QKeySequence shortcut;
+    };
+    const auto add = [](QMenu& menu, std::initializer_list<Item> items) {
+        for (const Item& item : items) {
+            Name(item.action, item.name);
+            if (QByteArray(item.caption) == "-") {
+                item.action.setSeparator(true);
+            } else {
+                item.action.setText(QString::fromLatin1(item.caption));
+                item.action.setShortcut(item.shortcut);
+            }
+            if (item.id != 0) {
+                SetHelpContextID(&item.action, item.id);
+            }
+            menu.addAction(&item.action);
+        }
+    };
+    const auto title = [](QMenu& menu, const char* name, const char* caption, int id) {
+        Name(menu, name);
+        menu.setTitle(QString::fromLatin1(caption));
+        SetHelpContextID(menu.menuAction(), id);
+    };
+
+    title(mnuFile, "mnuFile", "&File", 1);
+    add(mnuFile, {{mnuOpen, "mnuOpen", "Open ROM...", 2, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                  {mnuSave, "mnuSave", "Save ROM", 3, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                  {mnuSeperator1, "mnuSeperator1", "-", 0, {}},
+                  {mnuImportBitmap, "mnuImportBitmap", "Import Bitmap...", 4,
+                   QKeySequence(Qt::CTRL | Qt::Key_I)},
+                  {mnuExportBitmap, "mnuExportBitmap", "Export Bitmap...", 5,
+                   QKeySequence(Qt::CTRL | Qt::Key_E)},
+                  {mnuSeparator2, "mnuSeparator2", "-", 0, {}},
+                  {mnuExit, "mnuExit", "Exit", 6, QKeySequence(Qt::CTRL | Qt::Key_Q)}});
+    title(mnuEdit, "mnuEdit", "&Edit", 7);
+    add(mnuEdit, {{mnuUndo, "mnuUndo", "Undo", 8, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                  {mnuRedo, "mnuRedo", "Redo", 9, QKeySequence(Qt::CTRL | Qt::Key_Y)}});
+    title(mnuView, "mnuView", "&View", 10);
+    add(mnuView, {{mnuReloadSprite, "mnuReloadSprite", "Reload sprite", 11, Qt::Key_F5},
+                  {mnuSeparator3, "mnuSeparator3", "-", 0, {}},
+                  {mnuPrevIndex, "mnuPrevIndex", "Previous Index", 12, {}},
+                  {mnuNextIndex, "mnuNextIndex", "Next Index", 13, {}},
+                  {mnuSeparator4, "mnuSeparator4", "-", 0, {}},
+                  {mnuPrevFrame, "mnuPrevFrame", "Previous Frame", 14, {}},
+                  {mnuNextFrame, "mnuNextFrame", "Next Frame", 15, {}}});
+    title(mnuTools, "mnuTools", "&Options", 16);
+    title(mnuShowGridlines, "mnuShowGridlines", "Gridlines", 17);
+    add(mnuShowGridlines,
+        {{mnuGridsDrawingCanvas, "mnuGridsDrawingCanvas", "Drawing Canvas", 1101, {}},
+         {mnuGridsPalette, "mnuGridsPalette", "Palette", 1102, {}}});
+    mnuTools.addMenu(&mnuShowGridlines);
+    add(mnuTools,
+        {{mnuSeparator5, "mnuSeparator5", "-", 0, {}},
+         {mnuExpertMode, "mnuExpertMode", "Expert Mode", 18, QKeySequence(Qt::CTRL | Qt::Key_M)}});
+    title(mnuHelp, "mnuHelp", "&Help", 19);
+    add(mnuHelp,
+        {{mnuReadme, "mnuReadme", "Readme", 0, {}}, {mnuAbout, "mnuAbout", "About", 20, {}}});
+    for (QMenu* menu : {&mnuFile, &mnuEdit, &mnuView, &mnuTools, &mnuHelp}) {
+        menuBar()->addMenu(menu);
+    }
+
+    for (QAction* tick : {&mnuGridsDrawingCanvas, &mnuGridsPalette, &mnuExpertMode}) {
+        tick->setCheckable(true);
+    }
+    mnuGridsDrawingCanvas.setChecked(true);
+    mnuGridsPalette.setChecked(true);
+    mnuUndo.setEnabled(false);
+    mnuRedo.setEnabled(false);
+
+    connect(&mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
+    connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
+            &frmKestrel::mnuGridsDrawingCanvas_Click);
+    connect(&mnuGridsPalette, &QAction::triggered, this, &frmKestrel::mnuGridsPalette_Click);
+    connect(&mnuReadme, &QAction::triggered, this, &frmKestrel::mnuReadme_Click);
+    connect(&mnuAbout, &QAction::triggered, this, &frmKestrel::mnuAbout_Click);
+}
+
+void frmKestrel::EnableEditing(bool enable) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(&picEditTile), static_cast<QWidget*>(&picSelectPalette),
+          static_cast<QWidget*>(&picViewSprite), static_cast<QWidget*>(&cmdGo),
+          static_cast<QWidget*>(&cmdIndexBack), static_cast<QWidget*>(&cmdIndexForward),
+          static_cast<QWidget*>(&cmdSpriteFrameBack), static_cast<QWidget*>(&cmdSpriteFrameForward),
+          static_cast<QWidget*>(&txtSpriteFrame), static_cast<QWidget*>(&txtSpriteIndex)}) {
+        control->setEnabled(enable);
+    }
+    for (QAction* item : {&mnuSave, &mnuImportBitmap, &mnuExportBitmap, &mnuReloadSprite,
+                          &mnuPrevIndex, &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame}) {
+        item->setEnabled(enable);
+    }
+    txtPaletteNumber.setEnabled(enable);
+    cmdPaletteChange.setEnabled(enable);
+}
+
+void frmKestrel::ArrangeNavigator(bool expert) {
+    const int shift = expert ? 1800 : 0;
+    const struct {
+        QWidget& control;
+        int normalLeft;
+    } controls[] = {{lblSpriteIndex, 2040}, {lblFrame, 2040},       {Picture3, 2640},
+                    {Picture5, 2640},       {txtSpriteIndex, 3000}, {txtSpriteFrame, 3000},
+                    {Picture4, 3600},       {Picture6, 3600},       {Picture1, 3960}};
+    for (const auto& c : controls) {
+        c.control.move(Px(c.normalLeft - shift), c.control.y());
+    }
+}
+
+void frmKestrel::ShowExpertFields(bool show) {
+    for (QWidget* field :
+         {static_cast<QWidget*>(&grpSpriteHeaderTwo), static_cast<QWidget*>(&Label1),
+          static_cast<QWidget*>(&Label3), static_cast<QWidget*>(&Label7),
+          static_cast<QWidget*>(&Label8), static_cast<QWidget*>(&Label9),
+          static_cast<QWidget*>(&Label10), static_cast<QWidget*>(&lblStarterBytes),
+          static_cast<QWidget*>(&lblSpritePointer), static_cast<QWidget*>(&lblUnknownPointer1),
+          static_cast<QWidget*>(&lblUnknownPointer2), static_cast<QWidget*>(&lblUnknownPointer3),
+          static_cast<QWidget*>(&lblUnknownPointer4)}) {
+        field->setVisible(show);
+    }
+}
+
+void frmKestrel::ApplyLayout(bool expert) {
+    grpSpriteHeader1.resize(grpSpriteHeader1.width(), expert ? 168 : 104);
+    grpNavigation.resize(expert ? 193 : 449, grpNavigation.height());
+    // The menu bar sits inside the window here, so the window grows by its height.
+    const int clientHeight = expert ? kExpertClientHeight : kNormalClientHeight;
+    client.setFixedHeight(clientHeight);
+    setFixedSize(client.width(), menuBar()->sizeHint().height() + clientHeight);
+    ArrangeNavigator(expert);
+    mnuExpertMode.setChecked(expert);
+}
+
+void frmKestrel::mnuExpertMode_Click() {
+    // The tick has already flipped: it names the layout to show.
+    const bool expert = mnuExpertMode.isChecked();
+    ShowExpertFields(expert);
+    ApplyLayout(expert);
+}
+
+void frmKestrel::mnuGridsDrawingCanvas_Click() {
+    for (const auto& line : lneTileEditGrid) {
+        line->setVisible(mnuGridsDrawingCanvas.isChecked());
+    }
+}
+
+void frmKestrel::mnuGridsPalette_Click() {
+    for (const auto& line : lnePaletteGrid) {
+        line->setVisible(mnuGridsPalette.isChecked());
+    }
+}
+
+void frmKestrel::mnuReadme_Click() {
+    const QString readme = QDir(QCoreApplication::applicationDirPath()).filePath("Readme.txt");
+    if (!QFileInfo(readme).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
+        backends_.messages({this, Message::Icon::Warning,
+                            QStringLiteral("The file %1 could not be opened.")
+                                .arg(QDir::toNativeSeparators(readme)),
+                            Buttons::Ok});
+    }
+}
+
+void frmKestrel::mnuAbout_Click() {
+    frmAbout about(this, strings_);
+    about.exec();
+}
+
+void frmKestrel::closeEvent(QCloseEvent* event) {
+    if (importDialog_) {
+        importDialog_->close();
+    }
+    event->accept();
+}
+
+}  // namespace kestrel

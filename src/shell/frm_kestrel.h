@@ -1,0 +1,180 @@
+#pragma once
+// The main window: every control at its laid-out place, the menus, the normal and the expert
+// layout, and the forwarding of widget events to the editor's core. The core decides; this
+// window shows what it decided.
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "rom/string_table.h"
+#include "shell/common_dialog.h"
+#include "shell/message_box.h"
+#include "shell/picture_box.h"
+#include "shell/shape.h"
+#include "shell/text_box.h"
+
+namespace kestrel {
+
+// Where the window asks the user: Qt's dialogs, or a test's answers.
+struct ShellBackends {
+    FileDialogBackend files = clsCommonDialog::QtBackend();
+    MessageBoxBackend messages = QtMessageBoxBackend();
+};
+
+class frmKestrel : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit frmKestrel(const StringTable& strings) : frmKestrel(strings, ShellBackends{}) {}
+    frmKestrel(const StringTable& strings, ShellBackends backends);
+    ~frmKestrel() override;
+
+    const StringTable& Strings() const { return strings_; }
+
+    // The import dialog registers itself so that closing the main window closes it too.
+    void SetImportDialog(QWidget* dialog) { importDialog_ = dialog; }
+
+    void EnableEditing(bool enable);
+    void ArrangeNavigator(bool expert);
+    void ShowExpertFields(bool show);
+
+    // Client heights of the two layouts, below the menu bar.
+    static constexpr int kNormalClientHeight = 479;
+    static constexpr int kExpertClientHeight = 544;
+
+    // The controls, by their laid-out names, parents before children.
+    QWidget client{this};
+    PictureBox picViewSprite{&client};
+    QLabel lblDrawingCanvas{&client};
+    PictureBox picEditTile{&client};
+    QLabel lblPallete{&client};
+    PictureBox picSelectPalette{&client};
+    QLabel lblSelectedColor{&client};
+    PictureBox picSelectedColor{&client};
+    QLabel lblPaletteIndex{&picSelectedColor};
+    QLabel lblMouseOverColor{&client};
+    PictureBox picMouseOverColor{&client};
+
+    QGroupBox Frame1{&client};
+    QLabel lblCurrentGame{&Frame1};
+
+    QGroupBox grpNavigation{&client};
+    QLabel lblSpriteIndex{&grpNavigation};
+    QWidget Picture3{&grpNavigation};
+    QPushButton cmdIndexBack{&Picture3};
+    TextBox txtSpriteIndex{&grpNavigation, 3};
+    QWidget Picture4{&grpNavigation};
+    QPushButton cmdIndexForward{&Picture4};
+    QWidget Picture1{&grpNavigation};
+    QPushButton cmdGo{&Picture1};
+    QLabel lblFrame{&grpNavigation};
+    QWidget Picture5{&grpNavigation};
+    QPushButton cmdSpriteFrameBack{&Picture5};
+    TextBox txtSpriteFrame{&grpNavigation, 2};
+    QWidget Picture6{&grpNavigation};
+    QPushButton cmdSpriteFrameForward{&Picture6};
+
+    QGroupBox grpSpriteHeaderTwo{&client};
+    QLabel Label5{&grpSpriteHeaderTwo};
+    QLabel lblSpriteDataSizeHdr2{&grpSpriteHeaderTwo};
+    QLabel Label4{&grpSpriteHeaderTwo};
+    QLabel lblSpritePointerHdr2{&grpSpriteHeaderTwo};
+    QLabel Label6{&grpSpriteHeaderTwo};
+    QLabel lblUnknownHdr2{&grpSpriteHeaderTwo};
+
+    QGroupBox grpSpriteHeader1{&client};
+    QLabel Label2{&grpSpriteHeader1};
+    QLabel lblSpriteNumber{&grpSpriteHeader1};
+    QLabel Label11{&grpSpriteHeader1};
+    TextBox txtPaletteNumber{&grpSpriteHeader1, 2};
+    QWidget Picture2{&grpSpriteHeader1};
+    QPushButton cmdPaletteChange{&Picture2};
+    QLabel Label12{&grpSpriteHeader1};
+    QLabel lblSpriteWidth{&grpSpriteHeader1};
+    QLabel Label13{&grpSpriteHeader1};
+    QLabel lblSpriteHeight{&grpSpriteHeader1};
+    QLabel Label3{&grpSpriteHeader1};
+    QLabel lblStarterBytes{&grpSpriteHeader1};
+    QLabel Label15{&grpSpriteHeader1};
+    QLabel lblSpriteDataSize{&grpSpriteHeader1};
+    QLabel Label14{&grpSpriteHeader1};
+    QLabel lblUnknownData{&grpSpriteHeader1};
+    QLabel Label16{&grpSpriteHeader1};
+    QLabel lblUnknownData2{&grpSpriteHeader1};
+    QLabel Label9{&grpSpriteHeader1};
+    QLabel lblSpritePointer{&grpSpriteHeader1};
+    QLabel Label7{&grpSpriteHeader1};
+    QLabel lblUnknownPointer1{&grpSpriteHeader1};
+    QLabel Label8{&grpSpriteHeader1};
+    QLabel lblUnknownPointer2{&grpSpriteHeader1};
+    QLabel Label1{&grpSpriteHeader1};
+    QLabel lblUnknownPointer3{&grpSpriteHeader1};
+    QLabel Label10{&grpSpriteHeader1};
+    QLabel lblUnknownPointer4{&grpSpriteHeader1};
+
+    // Overlays of the views; arrays are addressed by index as laid out.
+    std::unique_ptr<Shape> shpSelectedTile;
+    std::vector<std::unique_ptr<Shape>> lneTileEditGrid;
+    std::unique_ptr<Shape> shpCanvasBorder;
+    std::vector<std::unique_ptr<Shape>> lnePaletteGrid;
+    std::unique_ptr<Shape> shpPaletteBorder;
+    std::unique_ptr<Shape> Line1;
+
+    QMenu mnuFile{this};
+    QAction mnuOpen{this};
+    QAction mnuSave{this};
+    QAction mnuSeperator1{this};
+    QAction mnuImportBitmap{this};
+    QAction mnuExportBitmap{this};
+    QAction mnuSeparator2{this};
+    QAction mnuExit{this};
+    QMenu mnuEdit{this};
+    QAction mnuUndo{this};
+    QAction mnuRedo{this};
+    QMenu mnuView{this};
+    QAction mnuReloadSprite{this};
+    QAction mnuSeparator3{this};
+    QAction mnuPrevIndex{this};
+    QAction mnuNextIndex{this};
+    QAction mnuSeparator4{this};
+    QAction mnuPrevFrame{this};
+    QAction mnuNextFrame{this};
+    QMenu mnuTools{this};
+    QMenu mnuShowGridlines{this};
+    QAction mnuGridsDrawingCanvas{this};
+    QAction mnuGridsPalette{this};
+    QAction mnuSeparator5{this};
+    QAction mnuExpertMode{this};
+    QMenu mnuHelp{this};
+    QAction mnuReadme{this};
+    QAction mnuAbout{this};
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildControls();
+    void BuildOverlays();
+    void BuildMenus();
+    void ApplyLayout(bool expert);
+
+    void mnuExpertMode_Click();
+    void mnuGridsDrawingCanvas_Click();
+    void mnuGridsPalette_Click();
+    void mnuReadme_Click();
+    void mnuAbout_Click();
+
+    const StringTable& strings_;
+    ShellBackends backends_;
+    QPointer<QWidget> importDialog_;
+};
+
+}  // namespace kestrel

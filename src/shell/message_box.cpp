@@ -1,0 +1,40 @@
+#include "shell/message_box.h"
+
+#include <QMessageBox>
+
+namespace kestrel {
+
+MessageBoxBackend QtMessageBoxBackend() {
+    return [](const MessageBoxRequest& request) {
+        QMessageBox box(
+            request.icon == Message::Icon::Critical ? QMessageBox::Critical : QMessageBox::Warning,
+            QString::fromLatin1(kProgramTitle), request.text, QMessageBox::NoButton, request.owner);
+        switch (request.buttons) {
+            case Buttons::Ok:
+                box.setStandardButtons(QMessageBox::Ok);
+                break;
+            case Buttons::YesNo:
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+                break;
+            case Buttons::YesNoCancel:
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                box.setEscapeButton(QMessageBox::Cancel);
+                break;
+        }
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return Answer::Yes;
+            case QMessageBox::No:
+                return Answer::No;
+            case QMessageBox::Cancel:
+                return Answer::Cancel;
+            default:
+                // Closing a Yes/No/Cancel box by its close box keeps everything as it is.
+                return request.buttons == Buttons::Ok      ? Answer::Ok
+                       : request.buttons == Buttons::YesNo ? Answer::No
+                                                           : Answer::Cancel;
+        }
+    };
+}
+
+}  // namespace kestrel

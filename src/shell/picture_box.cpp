@@ -1,0 +1,103 @@
+#include "shell/picture_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kestrel {
+namespace {
+
+int ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// A move reports the buttons held, with the same codes combined.
+int ButtonsCode(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent)
+    : QWidget(parent), backColor_(palette().color(QPalette::Base)) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::DrawPixels(std::span<const std::int32_t> pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height ||
+        image_.isNull()) {
+        return;
+    }
+    // Opaque copy of the source: the DIB pixels leave the top byte 0, Qt wants it 0xff.
+    QImage source(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(source.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            line[x] = static_cast<std::uint32_t>(pixels[y * width + x]) | 0xff000000u;
+        }
+    }
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(image_.rect(), source);
+    update();
+}
+
+void PictureBox::Clear() {
+    image_.fill(backColor_);
+    update();
+}
+
+void PictureBox::SetBackColor(QColor color) {
+    backColor_ = color;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (image_.isNull()) {
+        painter.fillRect(rect(), backColor_);
+    } else {
+        painter.drawImage(0, 0, image_);
+    }
+}
+
+void PictureBox::resizeEvent(QResizeEvent*) {
+    // A resized box starts from its background; the next draw fills it.
+    QImage resized(size(), QImage::Format_RGB32);
+    resized.fill(backColor_);
+    image_ = std::move(resized);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    const QPointF p = event->position();
+    emit MouseDown(ButtonCode(event->button()), static_cast<float>(p.x()),
+                   static_cast<float>(p.y()));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF p = event->position();
+    emit MouseUp(ButtonCode(event->button()), static_cast<float>(p.x()), static_cast<float>(p.y()));
+    // Like a push button, a box is clicked by releasing the left button over it.
+    if (event->button() == Qt::LeftButton && rect().contains(p.toPoint())) {
+        emit Click();
+    }
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF p = event->position();
+    emit MouseMove(ButtonsCode(event->buttons()), static_cast<float>(p.x()),
+                   static_cast<float>(p.y()));
+}
+
+}  // namespace kestrel
