@@ -1,14 +1,54 @@
-// The program's language: chosen from the system locale at start, the same for the string table
-// and for Qt's own buttons and dialogs.
+// The program's language: chosen from the system locale at start, the same for the string table,
+// the main window and Qt's own buttons and dialogs.
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdio>
+#include <cstring>
 
+#include "rom/interface_language.h"
+#include "shell/frm_kestrel.h"
 #include "shell/localization.h"
 
 namespace kestrel {
+namespace {
+
+QString Text(const StringTable& table, std::uint16_t id) {
+    return QString::fromStdString(table.Text(id));
+}
+
+QStringList MenuTitles(frmKestrel& window) {
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+QStringList ItemTexts(const QMenu& menu) {
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+}
+
+// What a freshly started program shows, for the parent test to compare.
+int PrintStartLanguage(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const InterfaceLanguage language(SystemTableLanguage());
+    frmKestrel window(language.Strings());
+    QMessageBox box(QMessageBox::Warning, "Kestrel", "?", QMessageBox::Yes | QMessageBox::No);
+    const QString report = MenuTitles(window).join('|') + ';' + window.Frame1.title() + ';' +
+                           window.windowTitle() + ';' + box.button(QMessageBox::Yes)->text();
+    std::fputs(report.toUtf8().constData(), stdout);
+    return 0;
+}
+
+}  // namespace
 
 class LocalizationTest : public QObject {
     Q_OBJECT
@@ -16,6 +56,11 @@ class LocalizationTest : public QObject {
   private slots:
     void qtButtonsFollowTheLanguage_data();
     void qtButtonsFollowTheLanguage();
+    void mainWindowSpeaksTheLocaleLanguage_data();
+    void mainWindowSpeaksTheLocaleLanguage();
+    void englishMenusReadAsLaidDown();
+    void languageIsReadFromLangAtStart_data();
+    void languageIsReadFromLangAtStart();
 };
 
 void LocalizationTest::qtButtonsFollowTheLanguage_data() {
@@ -59,7 +104,125 @@ void LocalizationTest::qtButtonsFollowTheLanguage() {
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), cancel);
 }
 
+void LocalizationTest::mainWindowSpeaksTheLocaleLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("menus");
+    QTest::addColumn<QString>("loadedRom");
+    QTest::addColumn<QString>("go");
+    QTest::newRow("German") << "de_DE.UTF-8"
+                            << QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Optionen",
+                                           "&Hilfe"}
+                            << "Geladenes ROM"
+                            << "Los";
+    QTest::newRow("Italian") << "it_IT.UTF-8"
+                             << QStringList{"&File", "&Modifica", "&Visualizza", "&Opzioni",
+                                            "&Aiuto"}
+                             << "ROM caricata"
+                             << "Vai";
+    QTest::newRow("Dutch") << "nl_NL.UTF-8"
+                           << QStringList{"&Bestand", "Be&werken", "Beel&d", "&Opties", "&Help"}
+                           << "Geladen ROM"
+                           << "Ga";
+    QTest::newRow("Spanish") << "es_ES.UTF-8"
+                             << QStringList{"&Archivo", "&Edición", "&Ver", "&Opciones", "Ay&uda"}
+                             << "ROM cargada"
+                             << "Ir";
+    QTest::newRow("French") << "fr_FR.UTF-8"
+                            << QStringList{"&File", "&Edit", "&View", "&Options", "&Help"}
+                            << "Loaded ROM"
+                            << "Go";
+}
+
+void LocalizationTest::mainWindowSpeaksTheLocaleLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, menus);
+    QFETCH(QString, loadedRom);
+    QFETCH(QString, go);
+    const StringTable& table =
+        StringTable::ForLanguage(TableLanguageForLocale(locale.toStdString()));
+    frmKestrel window(table);
+    QCOMPARE(MenuTitles(window), menus);
+    QCOMPARE(window.Frame1.title(), loadedRom);
+    QCOMPARE(window.cmdGo.text(), go);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kestrel"));
+
+    // Every item with a string ID reads its table's text; the rest keep their fixed texts.
+    for (QAction* item : window.findChildren<QAction*>()) {
+        const int id = item->property("HelpContextID").toInt();
+        if (id != 0) {
+            QCOMPARE(item->text(), Text(table, static_cast<std::uint16_t>(id)));
+        }
+    }
+    QCOMPARE(window.mnuReadme.text(), QStringLiteral("Readme"));
+    QVERIFY(window.mnuSeparator3.isSeparator());
+    QCOMPARE(window.Label15.text(), Text(table, 1016));
+    QCOMPARE(window.lblPaletteIndex.text(), QStringLiteral("Index: 00"));
+    QCOMPARE(window.cmdIndexBack.text(), QStringLiteral("<"));
+    QCOMPARE(window.cmdSpriteFrameForward.text(), QStringLiteral(">"));
+}
+
+void LocalizationTest::englishMenusReadAsLaidDown() {
+    frmKestrel window(StringTable::English());
+    QCOMPARE(ItemTexts(window.mnuFile),
+             (QStringList{"Open...", "Save", "-", "Import Bitmap", "Export Bitmap", "-", "Exit"}));
+    QCOMPARE(window.mnuTools.title(), QStringLiteral("&Options"));
+    QCOMPARE(ItemTexts(window.mnuTools), (QStringList{"Grid", "-", "Expert Mode"}));
+    QCOMPARE(ItemTexts(window.mnuShowGridlines), (QStringList{"Drawing Canvas", "Palette"}));
+    QCOMPARE(window.mnuHelp.title(), QStringLiteral("&Help"));
+    QCOMPARE(ItemTexts(window.mnuHelp), (QStringList{"Readme", "About..."}));
+    QCOMPARE(window.Label15.text(), QStringLiteral("Unknown Data Size:"));
+}
+
+void LocalizationTest::languageIsReadFromLangAtStart_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("German") << "de_DE.UTF-8"
+                            << "&Datei|&Bearbeiten|&Ansicht|&Optionen|&Hilfe"
+                               ";Geladenes ROM;Kestrel;&Ja";
+    QTest::newRow("Austrian German") << "de_AT.UTF-8"
+                                     << "&Datei|&Bearbeiten|&Ansicht|&Optionen|&Hilfe"
+                                        ";Geladenes ROM;Kestrel;&Ja";
+    QTest::newRow("Italian") << "it_IT.UTF-8"
+                             << "&File|&Modifica|&Visualizza|&Opzioni|&Aiuto"
+                                ";ROM caricata;Kestrel;&Sì";
+    QTest::newRow("Dutch") << "nl_NL.UTF-8"
+                           << "&Bestand|Be&werken|Beel&d|&Opties|&Help"
+                              ";Geladen ROM;Kestrel;&Ja";
+    QTest::newRow("Mexican Spanish") << "es_MX.UTF-8"
+                                     << "&Archivo|&Edición|&Ver|&Opciones|Ay&uda"
+                                        ";ROM cargada;Kestrel;&Sí";
+    QTest::newRow("French") << "fr_FR.UTF-8"
+                            << "&File|&Edit|&View|&Options|&Help;Loaded ROM;Kestrel;&Yes";
+    QTest::newRow("C") << "C"
+                       << "&File|&Edit|&View|&Options|&Help;Loaded ROM;Kestrel;&Yes";
+}
+
+void LocalizationTest::languageIsReadFromLangAtStart() {
+    QFETCH(QString, lang);
+    QFETCH(QString, expected);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* overriding : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        environment.remove(QString::fromLatin1(overriding));
+    }
+    environment.insert("LANG", lang);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(), {"--print-start-language"});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), expected);
+}
+
 }  // namespace kestrel
 
-QTEST_MAIN(kestrel::LocalizationTest)
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--print-start-language") == 0) {
+        return kestrel::PrintStartLanguage(argc, argv);
+    }
+    QApplication app(argc, argv);
+    kestrel::LocalizationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_localization.moc"
