@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 namespace kestrel {
 
@@ -54,6 +54,20 @@ int FieldValue(std::string_view text) {
     const double fraction = number - below;
     const bool up = fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0);
     return static_cast<int>(up ? below + 1.0 : below);
+}
+
+bool PassesNumberKey(int characterCode) {
+    return characterCode == 8 || characterCode == 3 || characterCode == 22 || characterCode == 24 ||
+           (characterCode >= '0' && characterCode <= '9');
+}
+
+std::string CapFrameText(std::string_view text) {
+    return LeadingNumber(text) > kFrameFieldCap ? std::to_string(kFrameFieldCap)
+                                                : std::string(text);
+}
+
+std::string CapIndexText(std::string_view text, std::uint8_t bytSpriteMax) {
+    return LeadingNumber(text) > bytSpriteMax ? std::to_string(bytSpriteMax) : std::string(text);
 }
 
 }  // namespace kestrel

@@ -11,7 +11,7 @@ namespace kestrel {
 enum class View { picViewSprite, picEditTile, picSelectPalette };
 
 class ViewSink {
-public:
+  public:
     virtual ~ViewSink() = default;
     // pixels: DIB pixels 0x00RRGGBB, the first width * height form a row-major image.
     // Never called with a width or height of 0 (the view then keeps its image).

@@ -34,10 +34,10 @@ PictureBox::PictureBox(QWidget* parent)
 }
 
 void PictureBox::DrawPixels(std::span<const std::int32_t> pixels, int width, int height) {
-    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height ||
-        image_.isNull()) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) {
         return;
     }
+    FitImage();
     // Opaque copy of the source: the DIB pixels leave the top byte 0, Qt wants it 0xff.
     QImage source(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
@@ -54,29 +54,32 @@ void PictureBox::DrawPixels(std::span<const std::int32_t> pixels, int width, int
 }
 
 void PictureBox::Clear() {
+    FitImage();
     image_.fill(backColor_);
     update();
 }
 
 void PictureBox::SetBackColor(QColor color) {
+    // As with a real picture box, a new background colour clears the picture.
     backColor_ = color;
-    update();
+    Clear();
+}
+
+void PictureBox::FitImage() {
+    if (image_.size() != size()) {
+        // A resized box starts from its background; the next draw fills it.
+        image_ = QImage(size(), QImage::Format_RGB32);
+        image_.fill(backColor_);
+    }
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (image_.isNull()) {
-        painter.fillRect(rect(), backColor_);
-    } else {
-        painter.drawImage(0, 0, image_);
-    }
+    painter.drawImage(0, 0, image_);
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) {
-    // A resized box starts from its background; the next draw fills it.
-    QImage resized(size(), QImage::Format_RGB32);
-    resized.fill(backColor_);
-    image_ = std::move(resized);
+    FitImage();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

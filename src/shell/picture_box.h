@@ -42,6 +42,8 @@ class PictureBox : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    void FitImage();
+
     QImage image_;
     QColor backColor_;
 };

@@ -26,7 +26,7 @@ TEST(ColorConversion, TableOfTellingColours) {
 }
 
 TEST(ColorConversion, ComponentScaling) {
-    const std::pair<int, int> values[] = {{0, 0},     {1, 8},     {2, 16},    {3, 25},
+    const std::pair<int, int> values[] = {{0, 0},    {1, 8},    {2, 16},   {3, 25},
                                           {15, 123}, {16, 132}, {30, 247}, {31, 255}};
     for (const auto& [c5, c8] : values) {
         EXPECT_EQ(ScaleComponent(c5), c8) << c5;

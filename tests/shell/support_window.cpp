@@ -1,0 +1,40 @@
+#include "support_window.h"
+
+#include <QTest>
+
+namespace kestrel::test {
+
+ShellBackends ScriptedUser::Backends() {
+    ShellBackends backends;
+    backends.files = [this](const FileDialogRequest& request) {
+        fileRequests.push_back(request);
+        if (files.empty()) {
+            return QString();
+        }
+        QString next = files.front();
+        files.pop_front();
+        return next;
+    };
+    backends.messages = [this](const MessageBoxRequest& request) {
+        messages.push_back(request);
+        if (answers.empty()) {
+            return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        }
+        const Answer next = answers.front();
+        answers.pop_front();
+        return next;
+    };
+    return backends;
+}
+
+std::unique_ptr<frmKestrel> ShowWindow(ScriptedUser& user) {
+    auto window = std::make_unique<frmKestrel>(StringTable::English(), user.Backends());
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) {
+        qWarning("the window did not become active");
+    }
+    return window;
+}
+
+}  // namespace kestrel::test
