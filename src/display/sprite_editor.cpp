@@ -1,0 +1,233 @@
+#include "display/sprite_editor.h"
+
+#include <algorithm>
+
+#include "display/canvas_geometry.h"
+#include "display/color.h"
+#include "display/drawing.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kPaletteColumns = 2;
+constexpr int kPaletteRows = 8;
+
+// A grid step kept in an 8-bit field; a quotient outside 0 ... 255 leaves the field as it was.
+void RecordStep(std::uint8_t& field, std::optional<std::int32_t> step) {
+    if (step && *step >= 0 && *step <= 255) {
+        field = static_cast<std::uint8_t>(*step);
+    }
+}
+
+// The screen colour of a palette index, nullopt for a value that is no index.
+std::optional<std::int32_t> ScreenColour(const LoadedSprite& sprite, std::size_t index) {
+    if (index >= sprite.Palette.size()) {
+        return std::nullopt;
+    }
+    return GbaColorToRgb(sprite.Palette[index]);
+}
+
+}  // namespace
+
+SpriteEditor::SpriteEditor(RomSession& session, ViewSink& views, std::int32_t windowColour)
+    : session_(session),
+      views_(views),
+      selectedColorSwatch_(windowColour),
+      mouseOverColorSwatch_(windowColour) {}
+
+void SpriteEditor::DrawPalette() {
+    kestrel::DrawPalette(session_.sprite, PaletteBits_, views_);
+}
+
+void SpriteEditor::DrawTile() {
+    kestrel::DrawTile(session_.sprite, views_);
+}
+
+void SpriteEditor::DrawSprite() {
+    kestrel::DrawSprite(session_.sprite, views_);
+}
+
+std::int32_t SpriteEditor::SelectedTileLeft() const {
+    const std::int32_t columns = session_.sprite.TileColumns;
+    return columns > 0 ? session_.sprite.SelectedTile % columns * kGridCell : 0;
+}
+
+std::int32_t SpriteEditor::SelectedTileTop() const {
+    const std::int32_t columns = session_.sprite.TileColumns;
+    return columns > 0 ? session_.sprite.SelectedTile / columns * kGridCell : 0;
+}
+
+void SpriteEditor::ViewSpriteMouseMove(std::int16_t /*button*/, float x, float y) {
+    ViewTileX_ = ClampedGridStep(x, session_.sprite.TileColumns);
+    ViewTileY_ = ClampedGridStep(y, session_.sprite.TileRows);
+}
+
+void SpriteEditor::ViewSpriteClick() {
+    LoadedSprite& sprite = session_.sprite;
+    // The frame may have changed since the last move: select inside the frame shown now.
+    const std::int32_t columns = std::max(sprite.TileColumns, 0);
+    const std::int32_t tileX = std::clamp(ViewTileX_, 0, std::max(columns - 1, 0));
+    const std::int32_t tileY = std::clamp(ViewTileY_, 0, std::max(sprite.TileRows - 1, 0));
+    sprite.SelectedTile = tileX + tileY * columns;
+    DrawTile();
+    ClearUndoHistory();
+}
+
+void SpriteEditor::PaletteMouseMove(std::int16_t /*button*/, float x, float y) {
+    PaletteCol_ = static_cast<std::uint8_t>(ClampedGridStep(x, kPaletteColumns));
+    PaletteRow_ = static_cast<std::uint8_t>(ClampedGridStep(y, kPaletteRows));
+    mouseOverColorSwatch_ =
+        GbaColorToRgb(session_.sprite.Palette[PaletteCol_ + PaletteRow_ * kPaletteColumns]);
+}
+
+void SpriteEditor::PaletteClick() {
+    SelectedColor_ = static_cast<std::uint8_t>(PaletteCol_ + PaletteRow_ * kPaletteColumns);
+    ShowSelectedColor();
+}
+
+void SpriteEditor::ShowSelectedColor() {
+    if (const auto colour = ScreenColour(session_.sprite, SelectedColor_)) {
+        selectedColorSwatch_ = *colour;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    paletteIndexCaption_ = "Index: ";
+    paletteIndexCaption_ += kHex[SelectedColor_ >> 4];
+    paletteIndexCaption_ += kHex[SelectedColor_ & 15];
+}
+
+void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
+    SelectedColor_ = 0;
+    selectedColorSwatch_ = screenColour;
+    paletteIndexCaption_ = "Index: 00";
+}
+
+std::optional<std::size_t> SpriteEditor::CurrentCell() const {
+    const LoadedSprite& sprite = session_.sprite;
+    if (CanvasX_ >= kTileSide || CanvasY_ >= kTileSide || sprite.SelectedTile < 0 ||
+        sprite.SelectedTile >= TilesInFrame(sprite)) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(sprite.SelectedTile) * kTilePixels + CanvasX_ +
+           CanvasY_ * kTileSide;
+}
+
+void SpriteEditor::Paint() {
+    if (const auto cell = CurrentCell()) {
+        session_.sprite.Pixels[*cell] = SelectedColor_;
+    }
+}
+
+void SpriteEditor::PushHistory() {
+    const auto cell = CurrentCell();
+    if (!cell) {
+        return;
+    }
+    std::uint8_t& pixel = session_.sprite.Pixels[*cell];
+    const std::uint8_t old = pixel;
+    pixel = SelectedColor_;
+    DrawTile();
+    history_.Push(CanvasX_, CanvasY_, old, pixel);
+}
+
+void SpriteEditor::CanvasMouseMove(std::int16_t /*button*/, float x, float y) {
+    // The swatch still shows the cell recorded by the previous event: on entering a new cell it
+    // catches up with the next move.
+    if (const auto cell = CurrentCell()) {
+        if (const auto colour = ScreenColour(session_.sprite, session_.sprite.Pixels[*cell])) {
+            mouseOverColorSwatch_ = *colour;
+        }
+    }
+    const auto stepX = GridStep(x);
+    const auto stepY = GridStep(y);
+    if (stepX == CanvasX_ && stepY == CanvasY_) {
+        return;
+    }
+    RecordStep(CanvasX_, stepX);
+    RecordStep(CanvasY_, stepY);
+    if (!Painting_ || !InsideCanvas(x, y)) {
+        return;
+    }
+    session_.Changed = true;
+    history_.EnableUndoIfApplied();
+    if (Replaying_) {
+        return;
+    }
+    PushHistory();
+    DrawSprite();
+}
+
+void SpriteEditor::CanvasMouseDown(std::int16_t button, float x, float y) {
+    if (!InsideCanvas(x, y) || button != kLeftButton) {
+        return;
+    }
+    session_.Changed = true;
+    history_.EnableUndoIfApplied();
+    if (Replaying_) {
+        return;
+    }
+    PushHistory();
+    Painting_ = true;
+}
+
+void SpriteEditor::CanvasMouseUp(std::int16_t button, float x, float y) {
+    if (session_.rom.strCurrentROM.empty() || !session_.rom.RomLoaded) {
+        return;
+    }
+    if (button == kLeftButton) {
+        Painting_ = false;
+        if (!InsideCanvas(x, y)) {
+            return;
+        }
+        history_.EnableUndoIfApplied();
+        Paint();
+        DrawTile();
+        DrawSprite();
+    } else if (button == kRightButton) {
+        if (!InsideCanvas(x, y)) {
+            return;
+        }
+        const auto cell = CurrentCell();
+        if (!cell || session_.sprite.Pixels[*cell] >= session_.sprite.Palette.size()) {
+            return;
+        }
+        SelectedColor_ = session_.sprite.Pixels[*cell];
+        ShowSelectedColor();
+    }
+}
+
+void SpriteEditor::CanvasClick() {
+    Paint();
+    DrawTile();
+}
+
+void SpriteEditor::Replay(const HistoryStep& step) {
+    CanvasX_ = step.x;
+    CanvasY_ = step.y;
+    // A handler reached while the pixel is written must not record it again.
+    Replaying_ = true;
+    if (const auto cell = CurrentCell()) {
+        session_.sprite.Pixels[*cell] = step.colour;
+    }
+    Replaying_ = false;
+    DrawTile();
+    DrawSprite();
+}
+
+void SpriteEditor::Undo() {
+    if (const auto step = history_.Undo()) {
+        Replay(*step);
+    }
+}
+
+void SpriteEditor::Redo() {
+    if (const auto step = history_.Redo()) {
+        Replay(*step);
+    }
+}
+
+void SpriteEditor::ClearUndoHistory() {
+    history_.Clear();
+}
+
+}  // namespace kestrel

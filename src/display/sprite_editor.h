@@ -1,0 +1,116 @@
+#pragma once
+// The editing state of the three drawn views and their mouse handling: choosing the canvas's
+// tile in the sprite view, the painting colour in the palette picker, painting and picking on
+// the canvas, and Undo and Redo. The window forwards its events here and afterwards shows what
+// the accessors report; it decides nothing itself.
+//
+// No handler reports an error: a step that would reach outside an array is skipped and the
+// handler goes on with the next one.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "display/undo_history.h"
+#include "display/views.h"
+#include "rom/rom_session.h"
+
+namespace kestrel {
+
+// Mouse buttons as the handlers receive them.
+inline constexpr std::int16_t kLeftButton = 1;
+inline constexpr std::int16_t kRightButton = 2;
+inline constexpr std::int16_t kMiddleButton = 4;
+
+// Screen colour 0x00BBGGRR of white, the swatch colour after choosing another sprite.
+inline constexpr std::int32_t kWhiteScreenColour = 0x00FFFFFF;
+
+class SpriteEditor {
+  public:
+    // windowColour: the screen colour both swatches show before anything is picked.
+    SpriteEditor(RomSession& session, ViewSink& views, std::int32_t windowColour);
+    SpriteEditor(const SpriteEditor&) = delete;
+    SpriteEditor& operator=(const SpriteEditor&) = delete;
+
+    void DrawPalette();
+    void DrawTile();
+    void DrawSprite();
+
+    // Sprite view: the tile under the mouse, then selecting it for the canvas. Selecting empties
+    // the history, also for the tile already selected.
+    void ViewSpriteMouseMove(std::int16_t button, float x, float y);
+    void ViewSpriteClick();
+
+    // Palette picker: the swatch under the mouse, then choosing it as painting colour.
+    void PaletteMouseMove(std::int16_t button, float x, float y);
+    void PaletteClick();
+
+    // Canvas: a left press and drag paints with SelectedColor, one history entry per cell
+    // entered; a right release picks the cell's colour.
+    void CanvasMouseMove(std::int16_t button, float x, float y);
+    void CanvasMouseDown(std::int16_t button, float x, float y);
+    void CanvasMouseUp(std::int16_t button, float x, float y);
+    void CanvasClick();
+
+    // The Edit menu's commands; each does nothing while it is disabled.
+    void Undo();
+    void Redo();
+    void ClearUndoHistory();
+
+    // SelectedColor 0, "Index: 00" and the given screen colour on the selected-colour swatch.
+    void ResetSelectedColor(std::int32_t screenColour);
+
+    std::int32_t ViewTileX() const { return ViewTileX_; }
+    std::int32_t ViewTileY() const { return ViewTileY_; }
+    std::uint8_t PaletteCol() const { return PaletteCol_; }
+    std::uint8_t PaletteRow() const { return PaletteRow_; }
+    std::uint8_t CanvasX() const { return CanvasX_; }
+    std::uint8_t CanvasY() const { return CanvasY_; }
+    std::uint8_t SelectedColor() const { return SelectedColor_; }
+    bool Painting() const { return Painting_; }
+    std::span<const std::int32_t, 16> PaletteBits() const { return PaletteBits_; }
+    // Background screen colours of picSelectedColor and picMouseOverColor.
+    std::int32_t SelectedColorSwatch() const { return selectedColorSwatch_; }
+    std::int32_t MouseOverColorSwatch() const { return mouseOverColorSwatch_; }
+    // Caption of lblPaletteIndex, "Index: 00" ... "Index: 0F".
+    const std::string& PaletteIndexCaption() const { return paletteIndexCaption_; }
+    // Position of shpSelectedTile in the sprite view's pixels: the selected tile's corner.
+    std::int32_t SelectedTileLeft() const;
+    std::int32_t SelectedTileTop() const;
+
+    bool UndoEnabled() const { return history_.UndoEnabled(); }
+    bool RedoEnabled() const { return history_.RedoEnabled(); }
+    const UndoHistory& History() const { return history_; }
+
+  private:
+    // Index into Pixels of the current cell: the canvas cell last recorded by a move (or an
+    // undo or redo step) inside the selected tile; nullopt when the recorded cell lies outside
+    // the canvas or the tile outside the frame.
+    std::optional<std::size_t> CurrentCell() const;
+    void Paint();
+    void PushHistory();
+    void Replay(const HistoryStep& step);
+    void ShowSelectedColor();
+
+    RomSession& session_;
+    ViewSink& views_;
+
+    std::int32_t ViewTileX_ = 0;
+    std::int32_t ViewTileY_ = 0;
+    std::uint8_t PaletteCol_ = 0;
+    std::uint8_t PaletteRow_ = 0;
+    std::uint8_t CanvasX_ = 0;
+    std::uint8_t CanvasY_ = 0;
+    std::uint8_t SelectedColor_ = 0;
+    bool Painting_ = false;
+    bool Replaying_ = false;
+    std::array<std::int32_t, 16> PaletteBits_{};
+    std::int32_t selectedColorSwatch_;
+    std::int32_t mouseOverColorSwatch_;
+    std::string paletteIndexCaption_ = "Index: 00";
+    UndoHistory history_;
+};
+
+}  // namespace kestrel
