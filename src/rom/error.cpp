@@ -17,6 +17,7 @@ std::string_view Describe(ErrorKind kind) {
         case ErrorKind::FileAccessError: return "Path/File access error";
         case ErrorKind::InvalidSpriteSize: return "Invalid sprite size";
         case ErrorKind::NoFrameDecoded: return "No frame decoded";
+        case ErrorKind::FrameHasNoTiles: return "Frame has no tiles";
         case ErrorKind::InvalidBitmap: return "Invalid bitmap";
     }
     return "Unknown error";

@@ -23,6 +23,7 @@ enum class ErrorKind : int {
     FileAccessError = 75,
     InvalidSpriteSize = 380,
     NoFrameDecoded = 381,
+    FrameHasNoTiles = 382,
     InvalidBitmap = 481,
 };
 

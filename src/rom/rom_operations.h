@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "rom/message.h"
 #include "rom/rom_session.h"
@@ -20,6 +21,7 @@ struct OpenOutcome {
         NotAFile,           // the path names no existing file: nothing shown
         ProfileIncomplete,  // message 1200
         Opened,             // sprite 0, frame 0 loaded (message set when that load failed)
+        Unreadable,         // the file exists but cannot be read: "... in procedure mnuOpen_Click"
     };
     Kind kind = Kind::NotAFile;
     std::optional<Message> message;

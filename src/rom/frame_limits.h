@@ -1,0 +1,23 @@
+#pragma once
+// The built-in tables of the highest frame of every sprite, one per game family.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+// The frame field never goes above this, whatever the sprite.
+inline constexpr std::uint8_t kFrameCap = 26;
+
+// The table of a game prefix (compared exactly), or nothing for a game without one.
+std::optional<std::vector<std::uint8_t>> FrameLimitTable(std::string_view gamePrefix);
+
+// Where the table has no entry for a sprite (no table for the game, or Sprites.ini allows more
+// sprites than the table covers) the frame field's cap is the limit: no real frame is hidden,
+// and a frame past the sprite's last one is only read through the bounded loader.
+std::uint8_t FrameLimitAt(std::span<const std::uint8_t> limits, int index);
+
+}  // namespace kestrel

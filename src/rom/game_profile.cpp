@@ -1,0 +1,54 @@
+#include "rom/game_profile.h"
+
+#include <limits>
+
+#include "rom/ini_file.h"
+#include "rom/numeric_text.h"
+
+namespace kestrel {
+
+namespace {
+
+// A table offset of 0 means "not configured"; anything outside the signed 32-bit file offsets
+// cannot name a place in a ROM.
+std::optional<std::int32_t> TableOffset(const std::string& text) {
+    const std::int64_t value = WholeNumberOfText(text);
+    if (value < 1 || value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+ProfileLookup ReadGameProfile(const std::filesystem::path& profileFile,
+                              const std::string& section) {
+    ProfileLookup lookup;
+    lookup.section = section;
+    lookup.name = ReadIni(section, "Name", profileFile);
+    if (lookup.name.empty()) {
+        return lookup;
+    }
+    const auto bank = TableOffset(ReadIni(section, "SpriteBank", profileFile));
+    const auto palettes = TableOffset(ReadIni(section, "SpritePaletteHeaders", profileFile));
+    const std::int64_t count = WholeNumberOfText(ReadIni(section, "SpriteCount", profileFile));
+    if (!bank || !palettes || count < 0 || count > 255) {
+        return lookup;
+    }
+    lookup.profile = GameProfile{lookup.name, *bank, *palettes, static_cast<std::uint8_t>(count)};
+    return lookup;
+}
+
+ProfileLookup FindGameProfile(const std::filesystem::path& profileFile, const std::string& gameCode,
+                              std::optional<std::uint8_t> revision) {
+    if (revision) {
+        ProfileLookup lookup =
+            ReadGameProfile(profileFile, gameCode + "-" + std::to_string(*revision));
+        if (!lookup.name.empty()) {
+            return lookup;
+        }
+    }
+    return ReadGameProfile(profileFile, gameCode);
+}
+
+}  // namespace kestrel

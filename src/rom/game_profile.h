@@ -1,0 +1,34 @@
+#pragma once
+// A game's section of Sprites.ini and how the section of a ROM is chosen.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kestrel {
+
+struct GameProfile {
+    std::string Name;
+    std::int32_t SpriteBank = 0;            // file offset of the sprite header table
+    std::int32_t SpritePaletteHeaders = 0;  // file offset of the palette table
+    std::uint8_t SpriteCount = 0;           // highest sprite index
+};
+
+// What the profile file says for one section. `profile` is set only when the section is
+// complete: a Name, both offsets within 1 to 2^31-1 and SpriteCount within 0 to 255 (absent
+// reads 0). `name` is the Name even when the rest is incomplete.
+struct ProfileLookup {
+    std::string section;
+    std::string name;
+    std::optional<GameProfile> profile;
+};
+ProfileLookup ReadGameProfile(const std::filesystem::path& profileFile, const std::string& section);
+
+// The revisions of one game code keep their tables at different offsets, so the section named
+// "CODE-REVISION" (revision in decimal) is taken when it has a Name, else the plain "CODE"
+// section. Without a revision byte (a ROM shorter than 0xBD bytes) only the plain section counts.
+ProfileLookup FindGameProfile(const std::filesystem::path& profileFile, const std::string& gameCode,
+                              std::optional<std::uint8_t> revision);
+
+}  // namespace kestrel

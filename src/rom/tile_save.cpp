@@ -1,0 +1,97 @@
+#include "rom/tile_save.h"
+
+#include <array>
+#include <vector>
+
+#include "rom/bounded_file.h"
+#include "rom/error.h"
+#include "rom/rom_operations.h"
+#include "rom/tile_codec.h"
+
+namespace kestrel {
+
+namespace {
+
+struct TwinDelta {
+    char letter;
+    std::int32_t bpr;
+    std::int32_t bpg;
+};
+
+constexpr std::array<TwinDelta, 6> kTwinDeltas{{
+    {'J', 364500, 364132},
+    {'E', 357720, 357300},
+    {'I', 349080, 348660},
+    {'S', 351512, 351092},
+    {'F', 349284, 348864},
+    {'D', 355204, 354784},
+}};
+
+std::vector<std::uint8_t> ReadRange(const BoundedFile& rom, std::int64_t offset, std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    rom.Read(offset, bytes);
+    return bytes;
+}
+
+}  // namespace
+
+std::int32_t Sprite89TwinDelta(std::string_view gamePrefix, char languageLetter) {
+    const bool bpr = gamePrefix == "BPR";
+    if (!bpr && gamePrefix != "BPG") {
+        return 0;
+    }
+    for (const TwinDelta& d : kTwinDeltas) {
+        if (d.letter == languageLetter) {
+            return bpr ? d.bpr : d.bpg;
+        }
+    }
+    return 0;
+}
+
+std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
+    const LoadedSprite& sprite = session.sprite;
+    try {
+        if (!sprite.DecodedIndex) {
+            throw KestrelError(ErrorKind::NoFrameDecoded);
+        }
+        if (sprite.PixelCount() == 0) {
+            throw KestrelError(ErrorKind::FrameHasNoTiles);
+        }
+        const OpenRomState& state = session.rom;
+        if (state.strCurrentROM.empty() || !state.RomLoaded) {
+            return std::nullopt;
+        }
+        MakeWritableByOwner(state.strCurrentROM);
+        BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
+        const std::vector<std::uint8_t> packed =
+            PackTiles(std::span(sprite.Pixels).first(sprite.PixelCount()));
+        const auto size = static_cast<std::int64_t>(packed.size());
+        if (!rom.Contains(offset, size)) {
+            throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
+        }
+
+        // The copy is rewritten only where it really is: the same bytes as the frame before
+        // this save. Elsewhere the delta would land on unrelated data.
+        bool writeTwin = false;
+        std::int64_t twinOffset = offset;
+        if (*sprite.DecodedIndex == kTwinSprite) {
+            const std::string prefix = GamePrefix(state);
+            if (prefix == "BPR" || prefix == "BPG") {
+                twinOffset += Sprite89TwinDelta(prefix, LanguageLetter(state));
+                writeTwin =
+                    rom.Contains(twinOffset, size) && ReadRange(rom, offset, packed.size()) ==
+                                                          ReadRange(rom, twinOffset, packed.size());
+            }
+        }
+        rom.Write(offset, packed);
+        if (writeTwin) {
+            rom.Write(twinOffset, packed);
+        }
+        rom.Flush();
+        return std::nullopt;
+    } catch (const KestrelError& error) {
+        return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "SaveSprite")};
+    }
+}
+
+}  // namespace kestrel
