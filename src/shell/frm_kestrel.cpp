@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "display/field_value.h"
+#include "rom/rom_operations.h"
 #include "shell/frm_about.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
@@ -58,11 +60,33 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::filesystem::path ToPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QColor FromScreenColour(std::int32_t screen) {
+    const auto bgr = static_cast<std::uint32_t>(screen);
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
 const QColor kGridColor(128, 128, 128);
 const QColor kBorderColor(0, 0, 0);
 const QColor kSelectedTileColor(255, 0, 0);
 
 }  // namespace
+
+std::int32_t frmKestrel::WindowScreenColour() {
+    const QColor c = QGuiApplication::palette().color(QPalette::Base);
+    return c.red() | c.green() << 8 | c.blue() << 16;
+}
+
+std::filesystem::path ShellBackends::ProgramFolder() {
+    return ToPath(QCoreApplication::applicationDirPath());
+}
 
 frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     : strings_(strings), backends_(std::move(backends)) {
@@ -75,6 +99,7 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     BuildControls();
     BuildOverlays();
     BuildMenus();
+    ConnectCommands();
 
     // Load: editing off, the normal layout, the captions of the string table.
     EnableEditing(false);
@@ -327,6 +352,8 @@ void frmKestrel::BuildMenus() {
     mnuRedo.setEnabled(false);
 
     connect(&mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(&mnuOpen, &QAction::triggered, this, &frmKestrel::mnuOpen_Click);
+    connect(&mnuExportBitmap, &QAction::triggered, this, &frmKestrel::mnuExportBitmap_Click);
     connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
     connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
             &frmKestrel::mnuGridsDrawingCanvas_Click);
@@ -409,7 +436,8 @@ void frmKestrel::mnuGridsPalette_Click() {
 }
 
 void frmKestrel::mnuReadme_Click() {
-    const QString readme = QDir(QCoreApplication::applicationDirPath()).filePath("Readme.txt");
+    const QString readme =
+        QString::fromStdU16String((backends_.programFolder / "Readme.txt").u16string());
     if (!QFileInfo(readme).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
         backends_.messages({this, Message::Icon::Warning,
                             QStringLiteral("The file %1 could not be opened.")
@@ -424,10 +452,228 @@ void frmKestrel::mnuAbout_Click() {
 }
 
 void frmKestrel::closeEvent(QCloseEvent* event) {
+    if (!commands_.ConfirmLeavingEdits()) {
+        event->ignore();
+        ShowState();
+        return;
+    }
     if (importDialog_) {
         importDialog_->close();
     }
     event->accept();
+}
+
+void frmKestrel::ConnectCommands() {
+    for (TextBox* field : {&txtSpriteIndex, &txtSpriteFrame, &txtPaletteNumber}) {
+        field->SetKeyFilter(PassesNumberKey);
+    }
+    connect(&txtSpriteFrame, &TextBox::Change, this, [this] {
+        const QString capped = FromStd(CapFrameText(txtSpriteFrame.text().toStdString()));
+        if (capped != txtSpriteFrame.text()) {
+            txtSpriteFrame.setText(capped);
+        }
+    });
+    connect(&txtSpriteIndex, &TextBox::Change, this, [this] {
+        const QString capped =
+            FromStd(CapIndexText(txtSpriteIndex.text().toStdString(), session_.rom.bytSpriteMax));
+        if (capped != txtSpriteIndex.text()) {
+            txtSpriteIndex.setText(capped);
+        }
+    });
+
+    const struct {
+        QPushButton& button;
+        QAction& item;
+        Step step;
+    } steps[] = {{cmdIndexBack, mnuPrevIndex, Step::PreviousIndex},
+                 {cmdIndexForward, mnuNextIndex, Step::NextIndex},
+                 {cmdSpriteFrameBack, mnuPrevFrame, Step::PreviousFrame},
+                 {cmdSpriteFrameForward, mnuNextFrame, Step::NextFrame}};
+    for (const auto& s : steps) {
+        const Step step = s.step;
+        const auto run = [this, step] {
+            RunCommand([this, step](NavigatorFields& f) { commands_.GuardedStep(step, f); });
+        };
+        connect(&s.button, &QPushButton::clicked, this, run);
+        connect(&s.item, &QAction::triggered, this, run);
+    }
+    connect(&cmdGo, &QPushButton::clicked, this, &frmKestrel::RunGo);
+    connect(&mnuReloadSprite, &QAction::triggered, this,
+            [this] { RunCommand([this](NavigatorFields& f) { commands_.Reload(f); }); });
+    connect(&mnuSave, &QAction::triggered, this, [this] {
+        commands_.Save();
+        ShowState();
+    });
+    connect(&cmdPaletteChange, &QPushButton::clicked, this, [this] {
+        const std::string palette = txtPaletteNumber.text().toStdString();
+        RunCommand([this, palette](NavigatorFields& f) { commands_.ChangePalette(palette, f); });
+    });
+    connect(&mnuUndo, &QAction::triggered, this, [this] {
+        editor_.Undo();
+        ShowState();
+    });
+    connect(&mnuRedo, &QAction::triggered, this, [this] {
+        editor_.Redo();
+        ShowState();
+    });
+
+    connect(&picViewSprite, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
+        editor_.ViewSpriteMouseMove(static_cast<std::int16_t>(button), x, y);
+    });
+    connect(&picViewSprite, &PictureBox::Click, this, [this] {
+        editor_.ViewSpriteClick();
+        ShowState();
+    });
+    connect(&picSelectPalette, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
+        editor_.PaletteMouseMove(static_cast<std::int16_t>(button), x, y);
+        ShowState();
+    });
+    connect(&picSelectPalette, &PictureBox::Click, this, [this] {
+        editor_.PaletteClick();
+        ShowState();
+    });
+    connect(&picEditTile, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
+        editor_.CanvasMouseMove(static_cast<std::int16_t>(button), x, y);
+        ShowState();
+    });
+    connect(&picEditTile, &PictureBox::MouseDown, this, [this](int button, float x, float y) {
+        editor_.CanvasMouseDown(static_cast<std::int16_t>(button), x, y);
+        ShowState();
+    });
+    connect(&picEditTile, &PictureBox::MouseUp, this, [this](int button, float x, float y) {
+        editor_.CanvasMouseUp(static_cast<std::int16_t>(button), x, y);
+        ShowState();
+    });
+    connect(&picEditTile, &PictureBox::Click, this, [this] {
+        editor_.CanvasClick();
+        ShowState();
+    });
+}
+
+NavigatorFields frmKestrel::Fields() const {
+    return {txtSpriteIndex.text().toStdString(), txtSpriteFrame.text().toStdString()};
+}
+
+void frmKestrel::ShowFields(const NavigatorFields& fields) {
+    // The frame first: a new index never has to wait for its frame.
+    txtSpriteFrame.setText(FromStd(fields.frame));
+    txtSpriteIndex.setText(FromStd(fields.index));
+}
+
+void frmKestrel::RunCommand(const std::function<void(NavigatorFields&)>& command) {
+    NavigatorFields fields = Fields();
+    command(fields);
+    ShowFields(fields);
+    ShowLoadedSprite();
+}
+
+void frmKestrel::RunGo() {
+    RunCommand([this](NavigatorFields& f) { commands_.Go(f); });
+}
+
+void frmKestrel::mnuOpen_Click() {
+    if (!commands_.ConfirmLeavingEdits()) {
+        ShowState();
+        return;
+    }
+    clsCommonDialog dialog(backends_.files);
+    const QString chosen = dialog.ShowOpen(
+        this, FromStd(strings_.Text(4000)), QString(),
+        QStringLiteral("GameBoy Advance ROMs (*.gba, *.agb, *.bin)|*.gba;*.agb;*.bin|"), 6148);
+    if (chosen.isEmpty()) {
+        ShowState();
+        return;
+    }
+    OpenRomFile(ToPath(chosen));
+}
+
+void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
+    NavigatorFields fields = Fields();
+    if (commands_.OpenRom(rom, backends_.programFolder / "Sprites.ini", fields)) {
+        picViewSprite.show();
+        ShowFields(fields);
+        EnableEditing(true);
+    }
+    ShowLoadedSprite();
+}
+
+void frmKestrel::mnuExportBitmap_Click() {
+    clsCommonDialog dialog(backends_.files);
+    const QString target = dialog.ShowSave(QStringLiteral("Bitmaps (*.bmp)|*.bmp|"), this,
+                                           FromStd(SuggestedExportName(Fields())), 2048);
+    if (target.isEmpty()) {
+        return;
+    }
+    // EXPORT_PENDING
+}
+
+void frmKestrel::ShowLoadedSprite() {
+    const SpriteHeaderTexts& t = session_.sprite.texts;
+    const struct {
+        QLabel& label;
+        const std::string& text;
+    } values[] = {{lblSpriteNumber, t.lblSpriteNumber},
+                  {lblStarterBytes, t.lblStarterBytes},
+                  {lblUnknownData, t.lblUnknownData},
+                  {lblSpriteDataSize, t.lblSpriteDataSize},
+                  {lblSpriteWidth, t.lblSpriteWidth},
+                  {lblSpriteHeight, t.lblSpriteHeight},
+                  {lblUnknownData2, t.lblUnknownData2},
+                  {lblUnknownPointer1, t.lblUnknownPointer1},
+                  {lblUnknownPointer2, t.lblUnknownPointer2},
+                  {lblUnknownPointer3, t.lblUnknownPointer3},
+                  {lblSpritePointer, t.lblSpritePointer},
+                  {lblUnknownPointer4, t.lblUnknownPointer4},
+                  {lblSpritePointerHdr2, t.lblSpritePointerHdr2},
+                  {lblSpriteDataSizeHdr2, t.lblSpriteDataSizeHdr2},
+                  {lblUnknownHdr2, t.lblUnknownHdr2}};
+    for (const auto& v : values) {
+        v.label.setText(FromStd(v.text));
+    }
+    lblSpritePointerHdr2.adjustSize();
+    txtPaletteNumber.setText(FromStd(t.txtPaletteNumber));
+    const std::string caption = GameCaption(session_.rom);
+    lblCurrentGame.setText(caption.empty() ? FromStd(strings_.Text(1002)) : FromStd(caption));
+    ShowState();
+}
+
+void frmKestrel::ShowState() {
+    shpSelectedTile->move(editor_.SelectedTileLeft(), editor_.SelectedTileTop());
+
+    picSelectedColor.SetBackColor(FromScreenColour(editor_.SelectedColorSwatch()));
+    lblPaletteIndex.setText(FromStd(editor_.PaletteIndexCaption()));
+    picMouseOverColor.SetBackColor(FromScreenColour(editor_.MouseOverColorSwatch()));
+    mnuUndo.setEnabled(editor_.UndoEnabled());
+    mnuRedo.setEnabled(editor_.RedoEnabled());
+}
+
+void frmKestrel::DrawPixels(std::span<const std::int32_t> pixels, View view, std::int32_t width,
+                            std::int32_t height) {
+    switch (view) {
+        case View::picViewSprite:
+            // The frame view shows the frame at twice its size.
+            picViewSprite.resize(width * 2, height * 2);
+            picViewSprite.DrawPixels(pixels, width, height);
+            break;
+        case View::picEditTile:
+            picEditTile.DrawPixels(pixels, width, height);
+            break;
+        case View::picSelectPalette:
+            picSelectPalette.DrawPixels(pixels, width, height);
+            break;
+    }
+}
+
+void frmKestrel::Tell(const Message& message) {
+    backends_.messages({this, message.icon, FromStd(message.text), Buttons::Ok});
+}
+
+Answer frmKestrel::Ask(const Message& question, Buttons buttons) {
+    return backends_.messages({this, question.icon, FromStd(question.text), buttons});
+}
+
+void frmKestrel::ClearSpriteView() {
+    picViewSprite.Clear();
 }
 
 }  // namespace kestrel

@@ -12,9 +12,15 @@
 #include <QPushButton>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "display/editor_commands.h"
+#include "display/prompt.h"
+#include "display/sprite_editor.h"
+#include "display/views.h"
+#include "rom/rom_session.h"
 #include "rom/string_table.h"
 #include "shell/common_dialog.h"
 #include "shell/message_box.h"
@@ -24,13 +30,17 @@
 
 namespace kestrel {
 
-// Where the window asks the user: Qt's dialogs, or a test's answers.
+// Where the window asks the user (Qt's dialogs, or a test's answers) and the folder it takes
+// Sprites.ini and Readme.txt from (the program's own).
 struct ShellBackends {
     FileDialogBackend files = clsCommonDialog::QtBackend();
     MessageBoxBackend messages = QtMessageBoxBackend();
+    std::filesystem::path programFolder = ProgramFolder();
+
+    static std::filesystem::path ProgramFolder();
 };
 
-class frmKestrel : public QMainWindow {
+class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     Q_OBJECT
   public:
     explicit frmKestrel(const StringTable& strings) : frmKestrel(strings, ShellBackends{}) {}
@@ -38,6 +48,20 @@ class frmKestrel : public QMainWindow {
     ~frmKestrel() override;
 
     const StringTable& Strings() const { return strings_; }
+
+    // The open ROM and the loaded sprite, for the import dialog and the tests.
+    RomSession& Session() { return session_; }
+    const std::string& strCurrentROM() const { return session_.rom.strCurrentROM; }
+    std::int32_t SpriteOff() const { return session_.sprite.SpriteOff; }
+    std::int16_t WidthB() const { return session_.sprite.WidthB; }
+    std::int16_t HeightB() const { return session_.sprite.HeightB; }
+    std::int32_t PaletteOffset() const { return session_.sprite.PaletteOffset; }
+    bool Changed() const { return session_.Changed; }
+    const SpriteEditor& Editor() const { return editor_; }
+    // Go with the navigator's fields as they stand; the import dialog runs it when it closes.
+    void RunGo();
+    // Open ROM with a path chosen elsewhere: everything of the command after its file dialog.
+    void OpenRomFile(const std::filesystem::path& rom);
 
     // The import dialog registers itself so that closing the main window closes it too.
     void SetImportDialog(QWidget* dialog) { importDialog_ = dialog; }
@@ -161,11 +185,34 @@ class frmKestrel : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // ViewSink: the three drawn views.
+    void DrawPixels(std::span<const std::int32_t> pixels, View view, std::int32_t width,
+                    std::int32_t height) override;
+    // Prompt: message boxes, and clearing the frame view.
+    void Tell(const Message& message) override;
+    Answer Ask(const Message& question, Buttons buttons) override;
+    void ClearSpriteView() override;
+
+    // The system's window-background colour as a screen colour 0x00BBGGRR.
+    static std::int32_t WindowScreenColour();
+
     void BuildControls();
     void BuildOverlays();
     void BuildMenus();
     void ApplyLayout(bool expert);
 
+    void ConnectCommands();
+    NavigatorFields Fields() const;
+    void ShowFields(const NavigatorFields& fields);
+    // After a command that may have loaded a sprite: header values, palette field, caption,
+    // and then ShowState.
+    void ShowLoadedSprite();
+    // After every command and mouse event: swatches, selection mark, Undo and Redo.
+    void ShowState();
+    void RunCommand(const std::function<void(NavigatorFields&)>& command);
+
+    void mnuOpen_Click();
+    void mnuExportBitmap_Click();
     void mnuExpertMode_Click();
     void mnuGridsDrawingCanvas_Click();
     void mnuGridsPalette_Click();
@@ -174,6 +221,9 @@ class frmKestrel : public QMainWindow {
 
     const StringTable& strings_;
     ShellBackends backends_;
+    RomSession session_;
+    SpriteEditor editor_{session_, *this, WindowScreenColour()};
+    EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
 };
 

@@ -8,7 +8,8 @@ MessageBoxBackend QtMessageBoxBackend() {
     return [](const MessageBoxRequest& request) {
         QMessageBox box(
             request.icon == Message::Icon::Critical ? QMessageBox::Critical : QMessageBox::Warning,
-            QString::fromLatin1(kProgramTitle), request.text, QMessageBox::NoButton, request.owner);
+            QString::fromLatin1(kProgramTitle), QString(request.text).replace("\r\n", "\n"),
+            QMessageBox::NoButton, request.owner);
         switch (request.buttons) {
             case Buttons::Ok:
                 box.setStandardButtons(QMessageBox::Ok);

@@ -1,0 +1,179 @@
+#include "display/editor_commands.h"
+
+#include <algorithm>
+
+#include "display/field_value.h"
+#include "rom/rom_operations.h"
+
+namespace kestrel {
+namespace {
+
+std::uint8_t AsByte(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
+
+// A negative value only pasting can bring; it counts as 0 and the field shows that.
+void NormaliseNegative(std::string& field) {
+    if (LeadingNumber(field) < 0.0) {
+        field = "0";
+    }
+}
+
+Message Question(const StringTable& strings, std::uint16_t secondLine) {
+    return {Message::Icon::Warning,
+            strings.Text(1203) + std::string(kCrLf) + strings.Text(secondLine)};
+}
+
+}  // namespace
+
+std::string SuggestedExportName(const NavigatorFields& fields) {
+    return fields.index + "_" + fields.frame + ".bmp";
+}
+
+EditorCommands::EditorCommands(RomSession& session, SpriteEditor& editor,
+                               const StringTable& strings, Prompt& prompt,
+                               std::int32_t windowColour)
+    : session_(session),
+      editor_(editor),
+      strings_(strings),
+      prompt_(prompt),
+      windowColour_(windowColour) {}
+
+void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
+    const auto failure = LoadSpriteStructure(session_, AsByte(FieldValue(fields.index)),
+                                             AsByte(FieldValue(fields.frame)));
+    if (failure) {
+        prompt_.Tell(*failure);
+        return;
+    }
+    editor_.DrawSprite();
+    editor_.DrawTile();
+    editor_.DrawPalette();
+}
+
+bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
+                             const std::filesystem::path& profilePath, NavigatorFields& fields) {
+    const OpenOutcome outcome = kestrel::OpenRom(session_, romPath, profilePath, strings_);
+    if (outcome.message) {
+        prompt_.Tell(*outcome.message);
+    }
+    if (outcome.kind != OpenOutcome::Kind::Opened) {
+        return false;
+    }
+    fields = NavigatorFields{};
+    if (!outcome.message) {
+        editor_.DrawSprite();
+        editor_.DrawTile();
+        editor_.DrawPalette();
+    }
+    session_.Changed = false;
+    editor_.ClearUndoHistory();
+    editor_.ResetSelectedColor(windowColour_);
+    return true;
+}
+
+bool EditorCommands::ConfirmLeavingEdits() {
+    if (!session_.Changed) {
+        return true;
+    }
+    switch (prompt_.Ask(Question(strings_, 1205), Buttons::YesNoCancel)) {
+        case Answer::Yes:
+            Save();
+            return true;
+        case Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void EditorCommands::Save() {
+    if (const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset)) {
+        prompt_.Tell(*failure);
+    }
+    session_.Changed = false;
+    editor_.ClearUndoHistory();
+}
+
+void EditorCommands::Reload(const NavigatorFields& fields) {
+    LoadAndDraw(fields);
+    session_.Changed = false;
+    editor_.ClearUndoHistory();
+}
+
+void EditorCommands::Go(NavigatorFields& fields) {
+    NormaliseNegative(fields.index);
+    NormaliseNegative(fields.frame);
+    const int index = FieldValue(fields.index);
+    if (index <= session_.rom.bytSpriteMax) {
+        const int limit = FrameLimitOf(session_, index);
+        if (FieldValue(fields.frame) > limit) {
+            fields.frame = CapFrameText(std::to_string(limit));
+        }
+    } else {
+        fields.index = std::to_string(session_.rom.bytSpriteMax);
+    }
+    LoadAndDraw(fields);
+    editor_.ClearUndoHistory();
+    editor_.ResetSelectedColor(kWhiteScreenColour);
+}
+
+void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
+    if (session_.Changed && prompt_.Ask(Question(strings_, 1204), Buttons::YesNo) == Answer::Yes) {
+        Save();
+    }
+    RunStep(step, fields);
+    session_.Changed = false;
+}
+
+void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
+    prompt_.ClearSpriteView();
+    const bool indexStep = step == Step::PreviousIndex || step == Step::NextIndex;
+    std::string& field = indexStep ? fields.index : fields.frame;
+    NormaliseNegative(fields.index);
+    NormaliseNegative(fields.frame);
+    if (field.empty()) {
+        field = "0";
+    }
+    const int value = FieldValue(field);
+    switch (step) {
+        case Step::PreviousIndex:
+        case Step::PreviousFrame:
+            if (value > 0) {
+                field = std::to_string(value - 1);
+            }
+            break;
+        case Step::NextIndex:
+            if (value < session_.rom.bytSpriteMax) {
+                field = std::to_string(value + 1);
+            }
+            break;
+        case Step::NextFrame:
+            if (value < FrameLimitOf(session_, FieldValue(fields.index))) {
+                field = CapFrameText(std::to_string(value + 1));
+            }
+            break;
+    }
+    if (indexStep) {
+        fields.frame = "0";
+    }
+    LoadAndDraw(fields);
+    editor_.ClearUndoHistory();
+    if (indexStep) {
+        editor_.ResetSelectedColor(kWhiteScreenColour);
+    }
+}
+
+void EditorCommands::ChangePalette(std::string_view paletteText, const NavigatorFields& fields) {
+    const auto spriteNumber = AsByte(FieldValue(session_.sprite.texts.lblSpriteNumber));
+    const auto outcome =
+        kestrel::ChangePalette(session_, spriteNumber, AsByte(FieldValue(paletteText)), strings_);
+    if (outcome.message) {
+        prompt_.Tell(*outcome.message);
+    }
+    if (outcome.reload) {
+        Reload(fields);
+    }
+}
+
+}  // namespace kestrel
