@@ -1,0 +1,158 @@
+#include "support/synthetic_game.h"
+
+namespace kestrel::test {
+
+namespace {
+
+constexpr std::int64_t kFrameTables = 0x4000;
+constexpr std::int64_t kFrameTableStride = 27 * 8;
+constexpr std::int64_t kColours = 0x12000;
+constexpr std::int64_t kTiles = 0x14000;
+constexpr std::int64_t kFillerAfterTiles = 0x100;
+constexpr std::uint32_t kRomBase = 0x08000000;
+
+std::int64_t TileCountOf(std::int16_t pixels) {
+    // Whole tiles only: the fixtures use multiples of 8 or sizes that round to no tile.
+    return pixels >= 8 ? pixels / 8 : 0;
+}
+
+}  // namespace
+
+SyntheticGame::SyntheticGame(std::string gameCode, std::uint8_t revision)
+    : gameCode_(std::move(gameCode)), revision_(revision) {}
+
+SyntheticGame& SyntheticGame::AddPalette(std::uint8_t number) {
+    palettes_.push_back(number);
+    return *this;
+}
+
+SyntheticGame& SyntheticGame::AddSprite(const SyntheticSprite& sprite) {
+    sprites_.push_back(sprite);
+    return *this;
+}
+
+SyntheticGame& SyntheticGame::AddSprites(int count, const SyntheticSprite& sprite) {
+    for (int i = 0; i < count; ++i) {
+        sprites_.push_back(sprite);
+    }
+    return *this;
+}
+
+std::int64_t SyntheticGame::FrameEntryOffset(int sprite, int frame) const {
+    return kFrameTables + sprite * kFrameTableStride + frame * 8;
+}
+
+std::int64_t SyntheticGame::TileByteCount(int sprite) const {
+    const SyntheticSprite& s = sprites_.at(static_cast<std::size_t>(sprite));
+    return TileCountOf(s.width) * TileCountOf(s.height) * 32;
+}
+
+std::int64_t SyntheticGame::GraphicsOffset(int sprite, int frame) const {
+    std::int64_t at = kTiles;
+    for (int i = 0; i < sprite; ++i) {
+        at += TileByteCount(i) * sprites_[static_cast<std::size_t>(i)].frames;
+    }
+    return at + TileByteCount(sprite) * frame;
+}
+
+std::int64_t SyntheticGame::TilesEnd() const {
+    return sprites_.empty()
+               ? kTiles
+               : GraphicsOffset(static_cast<int>(sprites_.size()) - 1, sprites_.back().frames);
+}
+
+std::int64_t SyntheticGame::ColoursOffset(int paletteEntry) const {
+    return kColours + paletteEntry * 32;
+}
+
+std::uint8_t SyntheticGame::TileByte(int sprite, int frame, std::int64_t k) {
+    return static_cast<std::uint8_t>(sprite * 31 + frame * 17 + k * 7 + 1);
+}
+
+std::uint16_t SyntheticGame::Colour(int paletteEntry, int c) {
+    return static_cast<std::uint16_t>((paletteEntry * 0x111 + c * 0x421 + 1) & 0x7FFF);
+}
+
+RomImage SyntheticGame::Build() const {
+    RomImage rom;
+    rom.GameCode(gameCode_).Revision(revision_);
+    for (std::size_t p = 0; p < palettes_.size(); ++p) {
+        const auto at = static_cast<std::size_t>(kPaletteTable + 8 * static_cast<std::int64_t>(p));
+        rom.U32(at, kRomBase + static_cast<std::uint32_t>(ColoursOffset(static_cast<int>(p))))
+            .U8(at + 4, palettes_[p])
+            .Fill(at + 5, 3, 0);
+        for (int c = 0; c < 16; ++c) {
+            rom.U16(static_cast<std::size_t>(ColoursOffset(static_cast<int>(p)) + 2 * c),
+                    Colour(static_cast<int>(p), c));
+        }
+    }
+    rom.Fill(
+        static_cast<std::size_t>(kPaletteTable + 8 * static_cast<std::int64_t>(palettes_.size())),
+        8, 0);
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        const SyntheticSprite& s = sprites_[i];
+        const int sprite = static_cast<int>(i);
+        const auto h = static_cast<std::size_t>(HeaderOffset(sprite));
+        rom.Fill(h, 36, 0)
+            .U16(h, static_cast<std::uint16_t>(0x1000 + sprite))
+            .U8(h + 2, s.paletteNumber)
+            .U16(h + 8, static_cast<std::uint16_t>(s.width))
+            .U16(h + 10, static_cast<std::uint16_t>(s.height))
+            .U8(h + 12, s.byte12)
+            .U32(h + 28, kRomBase + static_cast<std::uint32_t>(FrameEntryOffset(sprite, 0)));
+        for (int f = 0; f < s.frames; ++f) {
+            const auto e = static_cast<std::size_t>(FrameEntryOffset(sprite, f));
+            rom.U32(e, kRomBase + static_cast<std::uint32_t>(GraphicsOffset(sprite, f)))
+                .U16(e + 4, static_cast<std::uint16_t>(TileByteCount(sprite)))
+                .U16(e + 6, 0);
+            for (std::int64_t k = 0; k < TileByteCount(sprite); ++k) {
+                rom.U8(static_cast<std::size_t>(GraphicsOffset(sprite, f) + k),
+                       TileByte(sprite, f, k));
+            }
+        }
+    }
+    rom.Fill(static_cast<std::size_t>(TilesEnd()), kFillerAfterTiles, 0xEE);
+    return rom;
+}
+
+std::string SyntheticGame::Profile(const std::string& name) const {
+    const int highest = sprites_.empty() ? 0 : static_cast<int>(sprites_.size()) - 1;
+    return "[" + gameCode_ + "]\nName=" + name + "\nSpriteBank=" + std::to_string(kSpriteBank) +
+           "\nSpritePaletteHeaders=" + std::to_string(kPaletteTable) +
+           "\nSpriteCount=" + std::to_string(highest) + "\n";
+}
+
+SyntheticGame::Files SyntheticGame::WriteTo(const TempDir& dir) const {
+    Files files{dir / "game.gba", dir / "Sprites.ini"};
+    Build().WriteTo(files.rom);
+    WriteText(files.profile, Profile());
+    return files;
+}
+
+RomImage WorkedExampleRom() {
+    RomImage rom(0x3B1400, 0xEE);
+    rom.GameCode("BPRE").Revision(0);
+    rom.Bytes(0x3A00B4, {0x34, 0x12, 0x03, 0x11, 0x02, 0x00, 0x00, 0x01, 0x10, 0x00, 0x20, 0x00,
+                         0x22, 0x10, 0x00, 0x00, 0x00, 0x10, 0x3A, 0x08, 0x00, 0x20, 0x3A, 0x08,
+                         0x00, 0x30, 0x3A, 0x08, 0x00, 0x50, 0x3A, 0x08, 0x00, 0x00, 0x00, 0x00});
+    rom.Bytes(0x3A5010, {0x00, 0x12, 0x3B, 0x08, 0x00, 0x01, 0x00, 0x00});
+    rom.U32(0x3A4000, 0x083A6000).U8(0x3A4004, 0).Fill(0x3A4005, 3, 0);
+    rom.U32(0x3A4008, 0x083A6020).U8(0x3A400C, 1).Fill(0x3A400D, 3, 0);
+    rom.U32(0x3A4010, 0x083A6040).U8(0x3A4014, 3).Fill(0x3A4015, 3, 0);
+    rom.Fill(0x3A4018, 8, 0);
+    for (int c = 0; c < 16; ++c) {
+        rom.U16(static_cast<std::size_t>(0x3A6040 + 2 * c),
+                static_cast<std::uint16_t>(0x0400 * (c % 32) + c));
+    }
+    for (int k = 0; k < 256; ++k) {
+        rom.U8(static_cast<std::size_t>(0x3B1200 + k), static_cast<std::uint8_t>(k));
+    }
+    return rom;
+}
+
+std::string WorkedExampleProfile() {
+    return "[BPRE]\nName=Worked Example\nSpriteBank=&H3A0000\nSpritePaletteHeaders=&H3A4000\n"
+           "SpriteCount=10\n";
+}
+
+}  // namespace kestrel::test

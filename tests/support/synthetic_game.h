@@ -1,0 +1,73 @@
+#pragma once
+// A whole synthetic game in a ROM image: a sprite header table, one frame table per sprite, a
+// palette table ending with its all-zero entry, 16 colours per palette and the tiles of every
+// frame, with a Sprites.ini section that describes it. Tile bytes and colours follow a fixed
+// pattern, so tests can predict every byte.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+
+namespace kestrel::test {
+
+struct SyntheticSprite {
+    std::int16_t width = 16;
+    std::int16_t height = 16;
+    std::uint8_t paletteNumber = 0;
+    std::uint8_t byte12 = 0;  // header byte 12, whose low nibble follows the palette number
+    int frames = 1;
+};
+
+class SyntheticGame {
+public:
+    static constexpr std::int64_t kPaletteTable = 0x800;
+    static constexpr std::int64_t kSpriteBank = 0x1000;
+
+    explicit SyntheticGame(std::string gameCode = "BPRE", std::uint8_t revision = 0);
+
+    // Palette entries in table order; `number` is the entry's palette number.
+    SyntheticGame& AddPalette(std::uint8_t number);
+    SyntheticGame& AddSprite(const SyntheticSprite& sprite);
+    // `count` sprites alike (for games whose interesting sprite has a high index).
+    SyntheticGame& AddSprites(int count, const SyntheticSprite& sprite);
+
+    RomImage Build() const;
+    // The section for this game in Sprites.ini form, highest index = the last sprite added.
+    std::string Profile(const std::string& name = "Synthetic Game") const;
+
+    struct Files {
+        std::filesystem::path rom;
+        std::filesystem::path profile;
+    };
+    // game.gba and Sprites.ini in `dir`.
+    Files WriteTo(const TempDir& dir) const;
+
+    const std::string& GameCode() const { return gameCode_; }
+    std::int64_t HeaderOffset(int sprite) const { return kSpriteBank + 36 * sprite; }
+    std::int64_t FrameEntryOffset(int sprite, int frame) const;
+    std::int64_t GraphicsOffset(int sprite, int frame) const;
+    std::int64_t TileByteCount(int sprite) const;
+    std::int64_t ColoursOffset(int paletteEntry) const;
+    // The end of the last frame's tiles; a few filler bytes follow.
+    std::int64_t TilesEnd() const;
+
+    static std::uint8_t TileByte(int sprite, int frame, std::int64_t k);
+    static std::uint16_t Colour(int paletteEntry, int c);
+
+private:
+    std::string gameCode_;
+    std::uint8_t revision_;
+    std::vector<std::uint8_t> palettes_;
+    std::vector<SyntheticSprite> sprites_;
+};
+
+// The ROM of the worked example of the sprite records: sprite 5 of a table at 3A0000 with its
+// frame 2 at 3B1200 and palette number 3 in entry 2 of the table at 3A4000; game code BPRE.
+RomImage WorkedExampleRom();
+// A profile whose section points at the worked example's tables.
+std::string WorkedExampleProfile();
+
+}  // namespace kestrel::test
