@@ -11,10 +11,10 @@
 
 namespace {
 
-using kestrel::test::SyntheticGame;
+using kestrel::test::WindowGame;
 
 void BM_DragPaintPerCell(benchmark::State& state) {
-    SyntheticGame game;
+    WindowGame game;
     kestrel::ShellBackends backends;
     backends.files = [](const kestrel::FileDialogRequest&) { return QString(); };
     backends.messages = [](const kestrel::MessageBoxRequest&) { return kestrel::Answer::No; };
@@ -54,6 +54,10 @@ void BM_DragPaintPerCell(benchmark::State& state) {
         QCoreApplication::processEvents();
         // Reload keeps the history from filling up between iterations.
         state.PauseTiming();
+        if (window.Editor().History().UndoPos() != static_cast<int>(path.size())) {
+            state.SkipWithError("the drag did not paint every cell once");
+            break;
+        }
         window.mnuReloadSprite.trigger();
         state.ResumeTiming();
     }

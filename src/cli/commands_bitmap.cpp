@@ -1,9 +1,191 @@
+// export, import and export-all: the bitmap commands of kestrel-cli.
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "bitmap/bitmap_export.h"
+#include "bitmap/bitmap_import.h"
+#include "bitmap/import_check.h"
 #include "cli/commands.h"
+#include "rom/rom_operations.h"
+#include "rom/string_table.h"
 
 namespace kestrel::cli {
 
-int RunExport(const Context& ctx, const Args&) { ctx.err << "export: not built yet\n"; return kFailed; }
-int RunImport(const Context& ctx, const Args&) { ctx.err << "import: not built yet\n"; return kFailed; }
-int RunExportAll(const Context& ctx, const Args&) { ctx.err << "export-all: not built yet\n"; return kFailed; }
+namespace {
+
+// INDEX and FRAME: plain decimal digits, 0 to 255.
+std::optional<std::uint8_t> ByteArgument(const std::string& text) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int value = std::stoi(text);
+    return value <= 255 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(value))
+                        : std::nullopt;
+}
+
+int Usage(const Context& ctx, const char* synopsis) {
+    ctx.err << "kestrel-cli: usage: kestrel-cli [--profile FILE] " << synopsis << "\n";
+    return kUsage;
+}
+
+int Fail(const Context& ctx, const std::string& text) {
+    PrintMessageLines(ctx.err, text);
+    return kFailed;
+}
+
+// Opens the ROM as the window does; the exit status when it did not open (message printed).
+std::optional<int> Open(const Context& ctx, RomSession& session, const std::string& romPath) {
+    const OpenOutcome outcome = OpenRom(session, romPath, ctx.profile, StringTable::English());
+    switch (outcome.kind) {
+        case OpenOutcome::Kind::NotAFile:
+            return Fail(ctx, "kestrel-cli: " + romPath + ": no such file");
+        case OpenOutcome::Kind::ProfileIncomplete:
+        case OpenOutcome::Kind::Unreadable:
+            return Fail(ctx, outcome.message->text);
+        case OpenOutcome::Kind::Opened:
+            break;
+    }
+    return std::nullopt;
+}
+
+// The frame the window could reach: index within the game, frame within the sprite's limit;
+// then LoadSpriteStructure. The exit status when any of it failed (message printed).
+std::optional<int> LoadFrame(const Context& ctx, RomSession& session, std::uint8_t index,
+                             std::uint8_t frame) {
+    if (index > session.rom.bytSpriteMax) {
+        return Fail(ctx, "kestrel-cli: sprite index " + std::to_string(index) +
+                             " is above the highest index " +
+                             std::to_string(session.rom.bytSpriteMax) + " of this game");
+    }
+    if (frame > FrameLimitOf(session, index)) {
+        return Fail(ctx, "kestrel-cli: frame " + std::to_string(frame) +
+                             " is above the last frame " +
+                             std::to_string(FrameLimitOf(session, index)) + " of sprite " +
+                             std::to_string(index));
+    }
+    if (const auto message = LoadSpriteStructure(session, index, frame)) {
+        return Fail(ctx, message->text);
+    }
+    return std::nullopt;
+}
+
+std::optional<Message> ExportLoadedFrame(const RomSession& session,
+                                         const std::filesystem::path& bitmap) {
+    const LoadedSprite& s = session.sprite;
+    return ExportBitmap(bitmap, session.rom.strCurrentROM, s.SpriteOff, s.HeightB, s.WidthB,
+                        s.PaletteOffset);
+}
+
+}  // namespace
+
+int RunExport(const Context& ctx, const Args& args) {
+    const auto index = args.size() == 4 ? ByteArgument(args[1]) : std::nullopt;
+    const auto frame = args.size() == 4 ? ByteArgument(args[2]) : std::nullopt;
+    if (!index || !frame) {
+        return Usage(ctx, "export ROM INDEX FRAME OUT.bmp");
+    }
+    RomSession session;
+    if (const auto failed = Open(ctx, session, args[0])) {
+        return *failed;
+    }
+    if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
+        return *failed;
+    }
+    if (const auto message = ExportLoadedFrame(session, args[3])) {
+        return Fail(ctx, message->text);
+    }
+    ctx.out << args[3] << ": sprite " << int{*index} << ", frame " << int{*frame} << ", "
+            << session.sprite.WidthB << " x " << session.sprite.HeightB << " pixels\n";
+    return kSuccess;
+}
+
+int RunImport(const Context& ctx, const Args& args) {
+    Args words = args;
+    ImportParts parts;
+    parts.palette = std::erase(words, std::string("--palette")) > 0;
+    // With neither flag the image alone, as the dialog starts.
+    parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
+    const auto index = words.size() == 4 ? ByteArgument(words[1]) : std::nullopt;
+    const auto frame = words.size() == 4 ? ByteArgument(words[2]) : std::nullopt;
+    if (!index || !frame) {
+        return Usage(ctx, "import ROM INDEX FRAME IN.bmp [--image] [--palette]");
+    }
+    RomSession session;
+    if (const auto failed = Open(ctx, session, words[0])) {
+        return *failed;
+    }
+    if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
+        return *failed;
+    }
+    const StringTable& strings = StringTable::English();
+    const LoadedSprite& s = session.sprite;
+    const std::filesystem::path bitmap = words[3];
+    const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);
+    ImportErrorText importError;
+    if (importError.CheckImportMismatch(flags.palette, flags.width, flags.height, strings)) {
+        return Fail(ctx, importError.MismatchMessage(strings).text);
+    }
+    if (const auto message = ImportBitmap(bitmap, session.rom.strCurrentROM, s.SpriteOff, s.WidthB,
+                                          s.HeightB, s.PaletteOffset, parts, strings)) {
+        return Fail(ctx, message->text);
+    }
+    ctx.out << "Sprite " << int{*index} << ", frame " << int{*frame} << ": imported "
+            << (parts.image && parts.palette ? "image and palette"
+                : parts.image                ? "image"
+                                             : "palette")
+            << " from " << words[3] << '\n';
+    return kSuccess;
+}
+
+int RunExportAll(const Context& ctx, const Args& args) {
+    if (args.size() != 2) {
+        return Usage(ctx, "export-all ROM DIR");
+    }
+    RomSession session;
+    if (const auto failed = Open(ctx, session, args[0])) {
+        return *failed;
+    }
+    const std::filesystem::path folder = args[1];
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        return Fail(ctx, "kestrel-cli: " + args[1] + ": not a folder");
+    }
+    const int spriteMax = session.rom.bytSpriteMax;
+    int written = 0;
+    int failed = 0;
+    for (int index = 0; index <= spriteMax; ++index) {
+        if (ctx.errIsTerminal) {
+            ctx.err << "\rsprite " << index << " of " << spriteMax << std::flush;
+        }
+        const int lastFrame = FrameLimitOf(session, index);
+        for (int frame = 0; frame <= lastFrame; ++frame) {
+            const std::string name = std::to_string(index) + "_" + std::to_string(frame) + ".bmp";
+            std::optional<Message> message = LoadSpriteStructure(
+                session, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(frame));
+            if (!message) {
+                message = ExportLoadedFrame(session, folder / name);
+            }
+            if (message) {
+                ++failed;
+                if (ctx.errIsTerminal) {
+                    ctx.err << '\n';
+                }
+                ctx.err << name << ": ";
+                PrintMessageLines(ctx.err, message->text);
+                continue;
+            }
+            ++written;
+        }
+    }
+    if (ctx.errIsTerminal) {
+        ctx.err << '\n';
+    }
+    ctx.out << written << " frames written, " << failed << " frames failed\n";
+    return failed == 0 ? kSuccess : kFailed;
+}
 
 }  // namespace kestrel::cli

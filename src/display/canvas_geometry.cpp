@@ -18,7 +18,7 @@ std::optional<std::int32_t> GridStep(float v) {
 }
 
 std::int32_t ClampedGridStep(float v, std::int32_t count) {
-    const std::int32_t last = std::max(count - 1, 0);
+    const std::int32_t last = count > 0 ? count - 1 : 0;
     return std::clamp(GridStep(v).value_or(0), 0, last);
 }
 

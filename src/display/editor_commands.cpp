@@ -12,22 +12,36 @@ std::uint8_t AsByte(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
+// Written as a copy of a string, not from a literal: GCC 12 warns falsely (-Wrestrict) about
+// assigning a short literal in optimised builds.
+void SetZero(std::string& field) {
+    static const std::string zero = "0";
+    field = zero;
+}
+
 // A negative value only pasting can bring; it counts as 0 and the field shows that.
 void NormaliseNegative(std::string& field) {
     if (LeadingNumber(field) < 0.0) {
-        field = "0";
+        SetZero(field);
     }
 }
 
 Message Question(const StringTable& strings, std::uint16_t secondLine) {
-    return {Message::Icon::Warning,
-            strings.Text(1203) + std::string(kCrLf) + strings.Text(secondLine)};
+    // Appended piece by piece, for the same false warning about chained operator+.
+    std::string text = strings.Text(1203);
+    text += kCrLf;
+    text += strings.Text(secondLine);
+    return {Message::Icon::Warning, text};
 }
 
 }  // namespace
 
 std::string SuggestedExportName(const NavigatorFields& fields) {
-    return fields.index + "_" + fields.frame + ".bmp";
+    std::string name = fields.index;
+    name += '_';
+    name += fields.frame;
+    name += ".bmp";
+    return name;
 }
 
 EditorCommands::EditorCommands(RomSession& session, SpriteEditor& editor,
@@ -133,7 +147,7 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
     NormaliseNegative(fields.index);
     NormaliseNegative(fields.frame);
     if (field.empty()) {
-        field = "0";
+        SetZero(field);
     }
     const int value = FieldValue(field);
     switch (step) {
@@ -155,7 +169,7 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
             break;
     }
     if (indexStep) {
-        fields.frame = "0";
+        SetZero(fields.frame);
     }
     LoadAndDraw(fields);
     editor_.ClearUndoHistory();

@@ -48,14 +48,21 @@ void SpriteEditor::DrawSprite() {
     kestrel::DrawSprite(session_.sprite, views_);
 }
 
+// Tile column and row of SelectedTile, the corner tile while it names no tile of the frame.
+std::pair<std::int32_t, std::int32_t> SpriteEditor::SelectedTileCell() const {
+    const LoadedSprite& sprite = session_.sprite;
+    if (sprite.SelectedTile < 0 || sprite.SelectedTile >= TilesInFrame(sprite)) {
+        return {0, 0};
+    }
+    return {sprite.SelectedTile % sprite.TileColumns, sprite.SelectedTile / sprite.TileColumns};
+}
+
 std::int32_t SpriteEditor::SelectedTileLeft() const {
-    const std::int32_t columns = session_.sprite.TileColumns;
-    return columns > 0 ? session_.sprite.SelectedTile % columns * kGridCell : 0;
+    return SelectedTileCell().first * kGridCell;
 }
 
 std::int32_t SpriteEditor::SelectedTileTop() const {
-    const std::int32_t columns = session_.sprite.TileColumns;
-    return columns > 0 ? session_.sprite.SelectedTile / columns * kGridCell : 0;
+    return SelectedTileCell().second * kGridCell;
 }
 
 void SpriteEditor::ViewSpriteMouseMove(std::int16_t /*button*/, float x, float y) {
@@ -66,10 +73,13 @@ void SpriteEditor::ViewSpriteMouseMove(std::int16_t /*button*/, float x, float y
 void SpriteEditor::ViewSpriteClick() {
     LoadedSprite& sprite = session_.sprite;
     // The frame may have changed since the last move: select inside the frame shown now.
-    const std::int32_t columns = std::max(sprite.TileColumns, 0);
-    const std::int32_t tileX = std::clamp(ViewTileX_, 0, std::max(columns - 1, 0));
-    const std::int32_t tileY = std::clamp(ViewTileY_, 0, std::max(sprite.TileRows - 1, 0));
-    sprite.SelectedTile = tileX + tileY * columns;
+    if (TilesInFrame(sprite) == 0) {
+        sprite.SelectedTile = 0;
+    } else {
+        const std::int32_t tileX = std::clamp(ViewTileX_, 0, sprite.TileColumns - 1);
+        const std::int32_t tileY = std::clamp(ViewTileY_, 0, sprite.TileRows - 1);
+        sprite.SelectedTile = tileX + tileY * sprite.TileColumns;
+    }
     DrawTile();
     ClearUndoHistory();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "display/undo_history.h"
 #include "display/views.h"
@@ -89,6 +90,7 @@ class SpriteEditor {
     // undo or redo step) inside the selected tile; nullopt when the recorded cell lies outside
     // the canvas or the tile outside the frame.
     std::optional<std::size_t> CurrentCell() const;
+    std::pair<std::int32_t, std::int32_t> SelectedTileCell() const;
     void Paint();
     void PushHistory();
     void Replay(const HistoryStep& step);

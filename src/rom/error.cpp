@@ -4,21 +4,38 @@ namespace kestrel {
 
 std::string_view Describe(ErrorKind kind) {
     switch (kind) {
-        case ErrorKind::Overflow: return "Overflow";
-        case ErrorKind::OutOfMemory: return "Out of memory";
-        case ErrorKind::SubscriptOutOfRange: return "Subscript out of range";
-        case ErrorKind::FileNotFound: return "File not found";
-        case ErrorKind::FileAlreadyOpen: return "File already open";
-        case ErrorKind::DeviceIoError: return "Device I/O error";
-        case ErrorKind::WriteFailed: return "Write failed";
-        case ErrorKind::ReadPastEnd: return "Input past end of file";
-        case ErrorKind::OffsetOutsideFile: return "Offset outside the file";
-        case ErrorKind::PermissionDenied: return "Permission denied";
-        case ErrorKind::FileAccessError: return "Path/File access error";
-        case ErrorKind::InvalidSpriteSize: return "Invalid sprite size";
-        case ErrorKind::NoFrameDecoded: return "No frame decoded";
-        case ErrorKind::FrameHasNoTiles: return "Frame has no tiles";
-        case ErrorKind::InvalidBitmap: return "Invalid bitmap";
+        case ErrorKind::Overflow:
+            return "Overflow";
+        case ErrorKind::OutOfMemory:
+            return "Out of memory";
+        case ErrorKind::SubscriptOutOfRange:
+            return "Subscript out of range";
+        case ErrorKind::TypeMismatch:
+            return "Type mismatch";
+        case ErrorKind::FileNotFound:
+            return "File not found";
+        case ErrorKind::FileAlreadyOpen:
+            return "File already open";
+        case ErrorKind::DeviceIoError:
+            return "Device I/O error";
+        case ErrorKind::WriteFailed:
+            return "Write failed";
+        case ErrorKind::ReadPastEnd:
+            return "Input past end of file";
+        case ErrorKind::OffsetOutsideFile:
+            return "Offset outside the file";
+        case ErrorKind::PermissionDenied:
+            return "Permission denied";
+        case ErrorKind::FileAccessError:
+            return "Path/File access error";
+        case ErrorKind::InvalidSpriteSize:
+            return "Invalid sprite size";
+        case ErrorKind::NoFrameDecoded:
+            return "No frame decoded";
+        case ErrorKind::FrameHasNoTiles:
+            return "Frame has no tiles";
+        case ErrorKind::InvalidBitmap:
+            return "Invalid bitmap";
     }
     return "Unknown error";
 }

@@ -13,6 +13,7 @@ enum class ErrorKind : int {
     Overflow = 6,
     OutOfMemory = 7,
     SubscriptOutOfRange = 9,
+    TypeMismatch = 13,
     FileNotFound = 53,
     FileAlreadyOpen = 55,
     DeviceIoError = 57,
@@ -31,7 +32,7 @@ enum class ErrorKind : int {
 std::string_view Describe(ErrorKind kind);
 
 class KestrelError : public std::runtime_error {
-public:
+  public:
     explicit KestrelError(ErrorKind kind);
     KestrelError(ErrorKind kind, std::string detail);
 
@@ -41,7 +42,7 @@ public:
     // Extra words about this occurrence (a path, an offset); not part of the message form.
     const std::string& Detail() const { return detail_; }
 
-private:
+  private:
     ErrorKind kind_;
     std::string detail_;
 };

@@ -37,6 +37,10 @@ std::string FindIniValue(std::string_view iniText, std::string_view section, std
     if (section.empty() || key.empty()) {
         return {};
     }
+    // Editors on Windows like to start the file with a UTF-8 byte-order mark.
+    if (iniText.starts_with("\xEF\xBB\xBF")) {
+        iniText.remove_prefix(3);
+    }
     bool inSection = false;
     // Only the first section of a name counts, as with the Windows profile functions.
     bool sectionSeen = false;

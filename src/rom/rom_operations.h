@@ -30,12 +30,16 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
                     const std::filesystem::path& profilePath, const StringTable& strings);
 
 // Reads header, frame entry, palette table, colours and tiles of one frame into the session.
-// A failure returns the "... in procedure LoadSpriteStructure of frmKestrel" message; what was
-// done before the failing step stays done. No ROM open: returns nothing, changes nothing.
+// A failure returns the "... in procedure LoadSpriteStructure of frmKestrel" message; the texts
+// and values read before the failing step stay, while the frame buffers, tile counts and
+// GraphicsOffset change only together, once the whole frame was read. No ROM open: returns
+// nothing, changes nothing.
 std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t index,
                                            std::uint8_t frame);
 
-// Packs Pixels into tiles and writes them at `offset` (plus the sprite-89 twin where it is).
+// Packs Pixels into tiles and writes them at `offset`, plus the copy of sprite 89 in BPR and BPG
+// when the bytes at the copy's place equal the frame's current bytes. A range outside the file
+// is refused before anything is written; the data is flushed before success.
 std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset);
 
 // Replaces `limits` by the table of the game prefix; leaves it alone for another prefix.

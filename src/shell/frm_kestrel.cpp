@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "bitmap/bitmap_export.h"
 #include "display/field_value.h"
 #include "rom/rom_operations.h"
 #include "shell/frm_about.h"
@@ -604,7 +605,11 @@ void frmKestrel::mnuExportBitmap_Click() {
     if (target.isEmpty()) {
         return;
     }
-    // EXPORT_PENDING
+    const auto failure = ExportBitmap(ToPath(target), session_.rom.strCurrentROM, SpriteOff(),
+                                      HeightB(), WidthB(), PaletteOffset());
+    if (failure) {
+        Tell(*failure);
+    }
 }
 
 void frmKestrel::ShowLoadedSprite() {
@@ -627,10 +632,12 @@ void frmKestrel::ShowLoadedSprite() {
                   {lblSpritePointerHdr2, t.lblSpritePointerHdr2},
                   {lblSpriteDataSizeHdr2, t.lblSpriteDataSizeHdr2},
                   {lblUnknownHdr2, t.lblUnknownHdr2}};
+    // The values take the width of their text: the laid-out widths were measured for Tahoma,
+    // and a wider sans-serif font must not cut off the last digits.
     for (const auto& v : values) {
         v.label.setText(FromStd(v.text));
+        v.label.adjustSize();
     }
-    lblSpritePointerHdr2.adjustSize();
     txtPaletteNumber.setText(FromStd(t.txtPaletteNumber));
     const std::string caption = GameCaption(session_.rom);
     lblCurrentGame.setText(caption.empty() ? FromStd(strings_.Text(1002)) : FromStd(caption));

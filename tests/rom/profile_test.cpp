@@ -53,6 +53,12 @@ TEST(ReadIni, MatchesSectionAndKeyWithoutCaseAndTrimsBlanks) {
     EXPECT_EQ(ReadIni("BPRE", "Name", dir / "missing.ini"), "");
 }
 
+TEST(ReadIni, SkipsAByteOrderMark) {
+    TempDir dir;
+    WriteText(dir / "p.ini", "\xEF\xBB\xBF[AXVE]\r\nName=AXV\r\n");
+    EXPECT_EQ(ReadIni("AXVE", "Name", dir / "p.ini"), "AXV");
+}
+
 TEST(ReadIni, CutsValuesAt255Characters) {
     TempDir dir;
     WriteText(dir / "p.ini", "[A]\nName=" + std::string(300, 'x') + "\n");

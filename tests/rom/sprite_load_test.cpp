@@ -66,6 +66,20 @@ TEST(LoadSpriteStructure, WorkedExampleGivesTheListedValues) {
     EXPECT_EQ(s.Palette[15], 0x0400 * 15 + 15);
 }
 
+TEST(LoadSpriteStructure, TwoByFourFrameReadsExactly256Bytes) {
+    // The worked example's tiles run from 3B1200 to 3B12FF: a file ending right after them
+    // loads, one byte shorter does not.
+    for (const auto& [size, loads] : {std::pair{0x3B1300u, true}, std::pair{0x3B12FFu, false}}) {
+        TempDir dir;
+        RomImage rom = test::WorkedExampleRom();
+        rom.Data().resize(size);
+        rom.WriteTo(dir / "game.gba");
+        WriteText(dir / "Sprites.ini", test::WorkedExampleProfile());
+        RomSession session = Open(dir / "game.gba", dir / "Sprites.ini");
+        EXPECT_EQ(!LoadSpriteStructure(session, 5, 2), loads) << size;
+    }
+}
+
 TEST(LoadSpriteStructure, PaletteTableIsReadToItsTerminator) {
     // Palette numbers 0..n-1 in table order; the header asks for `wanted`.
     const struct {

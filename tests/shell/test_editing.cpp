@@ -23,17 +23,17 @@ QRgb CanvasColour(const frmKestrel& w, int x, int y) {
 
 QRgb PaletteDib(int paletteNumber, int index) {
     return static_cast<QRgb>(
-        GbaColorToDib(static_cast<std::int16_t>(SyntheticGame::Colour(paletteNumber, index))));
+        GbaColorToDib(static_cast<std::int16_t>(WindowGame::Colour(paletteNumber, index))));
 }
 
-std::vector<std::uint8_t> Tiles(const SyntheticGame& game, int sprite, int frame) {
+std::vector<std::uint8_t> Tiles(const WindowGame& game, int sprite, int frame) {
     const auto rom = ReadBytes(game.Rom());
-    const auto begin = rom.begin() + SyntheticGame::GraphicsOffset(sprite, frame);
-    return {begin, begin + SyntheticGame::TileBytes(sprite)};
+    const auto begin = rom.begin() + game.GraphicsOffset(sprite, frame);
+    return {begin, begin + game.TileBytes(sprite)};
 }
 
 struct Opened {
-    SyntheticGame game;
+    WindowGame game;
     ScriptedUser user;
     std::unique_ptr<frmKestrel> window;
 
@@ -78,12 +78,12 @@ class EditingTest : public QObject {
         QCOMPARE(w.lblPaletteIndex.text(), QString("Index: 00"));
         QCOMPARE(w.Session().FrameLimits.size(), std::size_t{218});
         for (int p : {0, 1, 9, 63}) {
-            QCOMPARE(CanvasColour(w, p % 8, p / 8), PaletteDib(0, SyntheticGame::PixelAt(0, 0, p)));
+            QCOMPARE(CanvasColour(w, p % 8, p / 8), PaletteDib(0, WindowGame::PixelAt(0, 0, p)));
         }
         // The frame view shows pixel (9, 10), of tile 3, as a 2 x 2 block.
         const int p = 3 * 64 + 2 * 8 + 1;
         QCOMPARE(w.picViewSprite.Image().pixel(19, 21) & 0xFFFFFF,
-                 PaletteDib(0, SyntheticGame::PixelAt(0, 0, p)));
+                 PaletteDib(0, WindowGame::PixelAt(0, 0, p)));
     }
 
     void paintDragPickThenUndoAndRedo() {
@@ -141,12 +141,30 @@ class EditingTest : public QObject {
         QVERIFY(w.Changed());
     }
 
+    void frameViewClickSelectsTheCanvasTile() {
+        Opened o;
+        frmKestrel& w = *o.window;
+        ClickAt(w.picEditTile, Cell(1, 1));
+        QVERIFY(w.mnuUndo.isEnabled());
+        ClickAt(w.picViewSprite, QPoint(20, 40));
+        QCOMPARE(w.Session().sprite.SelectedTile, 5);
+        QCOMPARE(w.shpSelectedTile->pos(), QPoint(16, 32));
+        QVERIFY(!w.mnuUndo.isEnabled());
+        QCOMPARE(CanvasColour(w, 0, 0), PaletteDib(0, WindowGame::PixelAt(0, 0, 5 * 64)));
+        // Hovering over a swatch shows its colour beside the selected one.
+        QTest::mouseMove(&w.picSelectPalette, QPoint(20, 120));
+        const auto screen = static_cast<std::uint32_t>(
+            GbaColorToRgb(static_cast<std::int16_t>(WindowGame::Colour(0, 15))));
+        QCOMPARE(w.picMouseOverColor.BackColor(),
+                 QColor(screen & 0xFF, (screen >> 8) & 0xFF, (screen >> 16) & 0xFF));
+    }
+
     void guardedStepSavesOnYesAndNotOnNo() {
         Opened o;
         frmKestrel& w = *o.window;
         const auto original = Tiles(o.game, 0, 0);
-        // Pixel 2 holds 7; painting it with colour 0 clears the low nibble of tile byte 1.
-        QCOMPARE(o.Pixel(2), 7);
+        // Painting pixel 2 with colour 0 clears the low nibble of tile byte 1.
+        QVERIFY(o.Pixel(2) != 0);
         ClickAt(w.picEditTile, Cell(2, 0));
         QCOMPARE(o.Pixel(2), 0);
 
@@ -163,7 +181,7 @@ class EditingTest : public QObject {
         QCOMPARE(Tiles(o.game, 0, 0), saved);
         QCOMPARE(w.txtSpriteFrame.text(), QString("1"));
         QCOMPARE(w.Session().sprite.GraphicsOffset,
-                 static_cast<std::int32_t>(SyntheticGame::GraphicsOffset(0, 1)));
+                 static_cast<std::int32_t>(o.game.GraphicsOffset(0, 1)));
         QVERIFY(!w.Changed());
 
         const auto frame1 = Tiles(o.game, 0, 1);
@@ -202,7 +220,7 @@ class EditingTest : public QObject {
         w.cmdGo.click();
         QCOMPARE(w.txtSpriteFrame.text(), QString("8"));
         QCOMPARE(w.Session().sprite.GraphicsOffset,
-                 static_cast<std::int32_t>(SyntheticGame::GraphicsOffset(1, 8)));
+                 static_cast<std::int32_t>(o.game.GraphicsOffset(1, 8)));
         QCOMPARE(w.lblPaletteIndex.text(), QString("Index: 00"));
         QCOMPARE(w.picSelectedColor.BackColor(), QColor(Qt::white));
         QVERIFY(o.user.messages.empty());
@@ -232,8 +250,8 @@ class EditingTest : public QObject {
 
         w.txtPaletteNumber.setText("4");
         w.cmdPaletteChange.click();
-        QCOMPARE(ReadBytes(o.game.Rom())[SyntheticGame::HeaderOffset(0) + 2], 4);
-        QCOMPARE(ReadBytes(o.game.Rom())[SyntheticGame::HeaderOffset(0) + 12], 0x23);
+        QCOMPARE(ReadBytes(o.game.Rom())[o.game.HeaderOffset(0) + 2], 4);
+        QCOMPARE(ReadBytes(o.game.Rom())[o.game.HeaderOffset(0) + 12], 0x23);
         QCOMPARE(w.txtPaletteNumber.text(), QString("4"));
     }
 
@@ -284,7 +302,7 @@ class EditingTest : public QObject {
         QCOMPARE(o.user.fileRequests.size(), dialogs + 1);
         QVERIFY(!w.Changed());
         QVERIFY(!w.mnuUndo.isEnabled());
-        QCOMPARE(o.Pixel(0), SyntheticGame::PixelAt(0, 0, 0));
+        QCOMPARE(o.Pixel(0), WindowGame::PixelAt(0, 0, 0));
     }
 };
 

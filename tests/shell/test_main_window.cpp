@@ -6,6 +6,7 @@
 
 #include "shell/frm_about.h"
 #include "shell/layout_units.h"
+#include "support/fixture.h"
 #include "support_window.h"
 
 using namespace kestrel;
@@ -204,6 +205,18 @@ class MainWindowTest : public QObject {
         QVERIFY(allVisible(w->lnePaletteGrid, false));
         // The grids are overlays: the canvas keeps its outline.
         QVERIFY(w->shpCanvasBorder->isVisibleTo(w.get()));
+    }
+
+    void missingReadmeIsReported() {
+        kestrel::test::TempDir empty;
+        ScriptedUser user;
+        ShellBackends backends = user.Backends();
+        backends.programFolder = empty.Path();
+        frmKestrel w(StringTable::English(), backends);
+        w.mnuReadme.trigger();
+        QCOMPARE(user.messages.size(), std::size_t{1});
+        QVERIFY(user.messages[0].icon == Message::Icon::Warning);
+        QVERIFY(user.messages[0].text.contains("Readme.txt"));
     }
 
     void aboutBoxShowsTheVersion() {

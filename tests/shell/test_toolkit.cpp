@@ -155,6 +155,26 @@ class ToolkitTest : public QObject {
         QVERIFY2(seen == expected, qPrintable(seen.join(", ")));
     }
 
+    void movesOutsideReachTheBoxWhileItsButtonIsHeld() {
+        QWidget window;
+        window.resize(300, 200);
+        PictureBox box(&window);
+        box.setGeometry(10, 10, 128, 128);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList seen;
+        connect(&box, &PictureBox::MouseMove, [&](int b, float x, float y) {
+            seen << QString("move %1 %2 %3").arg(b).arg(x).arg(y);
+        });
+        connect(&box, &PictureBox::Click, [&] { seen << "click"; });
+        QTest::mouseMove(&box, QPoint(100, 50));
+        QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(100, 50));
+        QTest::mouseMove(&box, QPoint(200, 60));
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(200, 60));
+        // Released outside: no click.
+        QCOMPARE(seen, (QStringList{"move 0 100 50", "move 1 200 60"}));
+    }
+
     void textBoxFiltersKeysAndReportsEveryChange() {
         TextBox box(nullptr, 3);
         box.SetKeyFilter(PassesNumberKey);

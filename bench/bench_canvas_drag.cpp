@@ -1,0 +1,79 @@
+// A left drag over every cell of every tile of a 64 x 64 frame, as the window delivers it: the
+// sprite view selects each tile, then one press and a move into each further cell. Each painted
+// cell costs the handler, the history push, DrawTile and DrawSprite into a view that keeps a copy.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "display/sprite_editor.h"
+
+namespace {
+
+class CopyingViews : public kestrel::ViewSink {
+  public:
+    void DrawPixels(std::span<const std::int32_t> pixels, kestrel::View, std::int32_t,
+                    std::int32_t) override {
+        last_.assign(pixels.begin(), pixels.end());
+        benchmark::DoNotOptimize(last_.data());
+    }
+
+  private:
+    std::vector<std::int32_t> last_;
+};
+
+float Middle(int n) {
+    return static_cast<float>(n * 16 + 8);
+}
+
+void DragOverWholeFrame(benchmark::State& state) {
+    constexpr int kTilesPerSide = 8;  // 64 x 64 pixels
+    kestrel::RomSession session;
+    session.rom.strCurrentROM = "bench.gba";
+    session.rom.RomLoaded = true;
+    session.sprite.TileColumns = kTilesPerSide;
+    session.sprite.TileRows = kTilesPerSide;
+    const std::size_t n = kTilesPerSide * kTilesPerSide * 64;
+    session.sprite.Pixels.assign(n + 1, 0);
+    session.sprite.SpriteBits.assign(n + 1, 0);
+    for (int i = 0; i < 16; ++i) {
+        session.sprite.Palette[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 0x0842);
+    }
+    CopyingViews views;
+    kestrel::SpriteEditor editor(session, views, kestrel::kWhiteScreenColour);
+
+    std::int64_t cells = 0;
+    int colour = 0;
+    for (auto _ : state) {
+        editor.PaletteMouseMove(0, Middle(colour % 2), Middle(colour / 2 % 8));
+        editor.PaletteClick();
+        colour = (colour + 1) % 16;
+        for (int tile = 0; tile < kTilesPerSide * kTilesPerSide; ++tile) {
+            editor.ViewSpriteMouseMove(0, Middle(tile % kTilesPerSide),
+                                       Middle(tile / kTilesPerSide));
+            editor.ViewSpriteClick();
+            // Row by row, left to right then right to left, so that every move enters a new cell.
+            for (int y = 0; y < 8; ++y) {
+                for (int i = 0; i < 8; ++i) {
+                    const int x = y % 2 == 0 ? i : 7 - i;
+                    if (x == 0 && y == 0) {
+                        editor.CanvasMouseMove(0, Middle(0), Middle(0));
+                        editor.CanvasMouseDown(kestrel::kLeftButton, Middle(0), Middle(0));
+                    } else {
+                        editor.CanvasMouseMove(kestrel::kLeftButton, Middle(x), Middle(y));
+                    }
+                    ++cells;
+                }
+            }
+            editor.CanvasMouseUp(kestrel::kLeftButton, Middle(0), Middle(7));
+        }
+    }
+    state.SetItemsProcessed(cells);
+    state.counters["per_cell"] = benchmark::Counter(
+        static_cast<double>(cells), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(DragOverWholeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

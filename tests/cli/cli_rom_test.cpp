@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "support/fixture.h"
+#include "support/synthetic_game.h"
+
+namespace kestrel {
+namespace {
+
+using test::ReadBytes;
+using test::RomImage;
+using test::RunCli;
+using test::SyntheticGame;
+using test::SyntheticSprite;
+using test::TempDir;
+using test::WriteText;
+
+const std::string kShipped = std::string(KESTREL_SOURCE_DIR) + "/resources/Sprites.ini";
+
+TEST(CliShow, WorkedExampleAsJson) {
+    TempDir dir;
+    test::WorkedExampleRom().WriteTo(dir / "game.gba");
+    WriteText(dir / "Sprites.ini", test::WorkedExampleProfile());
+    const auto result = RunCli({"--profile", (dir / "Sprites.ini").string(), "show",
+                                (dir / "game.gba").string(), "5", "2", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string palette;
+    for (int c = 0; c < 16; ++c) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\"%04X\"", 0x0400 * c + c);
+        palette += (c ? "," : "") + std::string(hex);
+    }
+    // Tile bytes 0..255: tile t holds bytes 32t..32t+31, a pixel row 4 bytes.
+    std::string pixels;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int y = 0; y < 32; ++y) {
+        std::string row;
+        for (int x = 0; x < 16; ++x) {
+            const int tile = (y / 8) * 2 + x / 8;
+            const int byte = tile * 32 + (y % 8) * 4 + (x % 8) / 2;
+            row += kDigits[x % 2 == 0 ? byte & 0xF : byte >> 4];
+        }
+        pixels += (y ? ",\"" : "\"") + row + "\"";
+    }
+    EXPECT_EQ(result.out,
+              "{\"game_code\":\"BPRE\",\"sprite\":5,\"frame\":2,"
+              "\"header\":{\"starter_bytes\":\"1234\",\"palette_number\":3,"
+              "\"unknown_data\":\"11 02 00\",\"sprite_data_size\":\"0100\",\"width\":16,"
+              "\"height\":32,\"unknown_data2\":\"22 10 0000\",\"unknown_pointer1\":\"083A1000\","
+              "\"unknown_pointer2\":\"083A2000\",\"unknown_pointer3\":\"083A3000\","
+              "\"sprite_pointer\":\"083A5000\",\"unknown_pointer4\":\"00000000\"},"
+              "\"frame_entry\":{\"graphics_pointer\":\"083B1200\",\"data_size\":\"0100\","
+              "\"unknown1\":\"0000\"},"
+              "\"sprite_off\":3871232,\"palette_offset\":3825728,\"graphics_offset\":3871232,"
+              "\"tile_columns\":2,\"tile_rows\":4,\"palette\":[" +
+                  palette + "],\"pixels\":[" + pixels + "]}\n");
+}
+
+TEST(CliShow, PlainTextUsesTheWindowsCaptions) {
+    TempDir dir;
+    test::WorkedExampleRom().WriteTo(dir / "game.gba");
+    WriteText(dir / "Sprites.ini", test::WorkedExampleProfile());
+    const auto result = RunCli({"--profile", (dir / "Sprites.ini").string(), "show",
+                                (dir / "game.gba").string(), "5", "2"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* line :
+         {"Sprite #: 5\n", "Starter Bytes: 1234\n", "Unknown Data 2: 22 10 0000\n",
+          "Sprite Pointer: 083A5000\n", "Sprite Pointer: 083B1200\n", "Data size: 0100\n",
+          "Unknown 1: 0000\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line;
+    }
+}
+
+TEST(CliShow, FailuresAndWrongUsage) {
+    TempDir dir;
+    SyntheticGame game;
+    game.AddPalette(0).AddSprite(SyntheticSprite{}).AddSprite(SyntheticSprite{});
+    RomImage rom = game.Build();
+    rom.U32(static_cast<std::size_t>(game.HeaderOffset(1) + 28), 0x07000000);
+    rom.WriteTo(dir / "game.gba");
+    WriteText(dir / "Sprites.ini", game.Profile());
+    const std::string ini = (dir / "Sprites.ini").string();
+    const std::string path = (dir / "game.gba").string();
+    const auto before = ReadBytes(dir / "game.gba");
+
+    auto result = RunCli({"--profile", ini, "show", path, "1", "0"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(
+        result.err,
+        "Error 63 (Offset outside the file) in procedure LoadSpriteStructure of frmKestrel\n");
+    EXPECT_EQ(RunCli({"--profile", ini, "show", path, "2", "0"}).exitCode, 1);  // above SpriteCount
+    EXPECT_EQ(RunCli({"--profile", ini, "show", path, "0", "20"}).exitCode,
+              1);  // above frame limit
+    EXPECT_EQ(RunCli({"--profile", ini, "show", (dir / "none.gba").string(), "0", "0"}).exitCode,
+              1);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"show", path, "0"},
+                                                 {"show", path, "x", "0"},
+                                                 {"show", path, "256", "0"},
+                                                 {"show", path, "-1", "0"},
+                                                 {"info"},
+                                                 {"palette", path, "0"},
+                                                 {"frobnicate"}}) {
+        std::vector<std::string> full{"--profile", ini};
+        full.insert(full.end(), args.begin(), args.end());
+        EXPECT_EQ(RunCli(full).exitCode, 2) << args[0];
+    }
+    EXPECT_EQ(ReadBytes(dir / "game.gba"), before);
+}
+
+TEST(CliInfo, RecognisesEveryShippedSection) {
+    const struct {
+        const char* code;
+        std::uint8_t revision;
+        const char* name;
+        int bank;
+    } cases[] = {
+        {"AXVE", 0, "AXV English v1.0", 0x3718D4},
+        {"AXVE", 1, "AXV English v1.1", 0x3718EC},
+        {"AXVE", 2, "AXV English v1.2", 0x3718EC},
+        {"AXPE", 0, "AXP English v1.0", 0x371864},
+        {"AXPE", 1, "AXP English v1.1", 0x37187C},
+        {"AXPE", 2, "AXP English v1.2", 0x37187C},
+        {"AXVD", 0, "AXV German", 0x37D0BC},
+        {"AXVD", 1, "AXV German", 0x37D0BC},
+        {"AXPD", 1, "AXP German", 0x37D050},
+        {"BPEE", 0, "BPE English", 0x509954},
+        {"BPRE", 0, "BPR English v1.0", 0x3A3BB0},
+        {"BPRE", 1, "BPR English v1.1", 0x3A3C20},
+        {"BPRE", 10, "BPR English re-release", 0x3A171C},
+        {"BPGE", 0, "BPG English v1.0", 0x3A3B90},
+        {"BPGE", 1, "BPG English v1.1", 0x3A3C00},
+        {"BPGE", 10, "BPG English re-release", 0x3A16FC},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        RomImage rom;
+        rom.GameCode(c.code).Revision(c.revision).WriteTo(dir / "game.gba");
+        const auto plain = RunCli({"--profile", kShipped, "info", (dir / "game.gba").string()});
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_NE(plain.out.find("Game: " + std::string(c.code) + " - " + c.name + "\n"),
+                  std::string::npos)
+            << plain.out;
+        const auto json =
+            RunCli({"--profile", kShipped, "info", (dir / "game.gba").string(), "--json"});
+        EXPECT_NE(json.out.find("\"name\":\"" + std::string(c.name) +
+                                "\",\"sprite_bank\":" + std::to_string(c.bank) + ","),
+                  std::string::npos)
+            << json.out;
+    }
+}
+
+TEST(CliInfo, JsonKeysAndFrameLimits) {
+    TempDir dir;
+    const auto files =
+        SyntheticGame("ZZZE").AddPalette(0).AddSprite(SyntheticSprite{}).WriteTo(dir);
+    auto result =
+        RunCli({"--profile", files.profile.string(), "info", files.rom.string(), "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "{\"game_code\":\"ZZZE\",\"name\":\"Synthetic Game\",\"sprite_bank\":4096,"
+              "\"palette_table\":2048,\"sprite_max\":0,\"frame_limits\":[]}\n");
+
+    RomImage bpr;
+    bpr.GameCode("BPRE").WriteTo(dir / "bpr.gba");
+    result = RunCli({"--profile", kShipped, "info", (dir / "bpr.gba").string(), "--json"});
+    EXPECT_NE(result.out.find("\"frame_limits\":[19,8,11,8,"), std::string::npos);
+    EXPECT_NE(result.out.find(",8,8]}"), std::string::npos);
+}
+
+TEST(CliInfo, IncompleteProfilePrintsMessage1200) {
+    TempDir dir;
+    RomImage rom;
+    rom.GameCode("QQQQ").WriteTo(dir / "game.gba");
+    const auto result = RunCli({"--profile", kShipped, "info", (dir / "game.gba").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Error loading INI Settings for this game...\n");
+    EXPECT_TRUE(result.out.empty());
+}
+
+TEST(CliPalette, ChangesOrRefusesAndLeavesRefusedRomsUntouched) {
+    TempDir dir;
+    SyntheticGame game("BPRE");
+    game.AddPalette(0).AddSprite(SyntheticSprite{}).AddSprite(SyntheticSprite{.byte12 = 0x25});
+    const auto files = game.WriteTo(dir);
+    const std::string ini = files.profile.string();
+    const std::string path = files.rom.string();
+    const auto before = ReadBytes(files.rom);
+
+    auto result = RunCli({"--profile", ini, "palette", path, "1", "7"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "Palette selected in not a valid palette for the current ROM.\n\nValid Palette:\n"
+              "0, 3, 4, 5, 6, 16, 19, 20, 21\n");
+    EXPECT_EQ(RunCli({"--profile", ini, "palette", path, "2", "3"}).exitCode, 1);  // no sprite 2
+    EXPECT_EQ(ReadBytes(files.rom), before);
+
+    result = RunCli({"--profile", ini, "palette", path, "1", "4"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto after = ReadBytes(files.rom);
+    EXPECT_EQ(after[static_cast<std::size_t>(game.HeaderOffset(1) + 2)], 4);
+    EXPECT_EQ(after[static_cast<std::size_t>(game.HeaderOffset(1) + 12)], 0x23);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,247 @@
+#include "display/editor_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/fixture.h"
+#include "support/synthetic_game.h"
+
+namespace kestrel {
+namespace {
+
+using test::ReadBytes;
+using test::SyntheticGame;
+using test::SyntheticSprite;
+using test::TempDir;
+
+// Answers questions from a script and records everything the commands ask of the window.
+class ScriptedPrompt : public Prompt {
+  public:
+    std::vector<Answer> answers;
+    std::vector<Message> told;
+    std::vector<std::pair<Message, Buttons>> asked;
+    int clears = 0;
+
+    void Tell(const Message& message) override { told.push_back(message); }
+    Answer Ask(const Message& question, Buttons buttons) override {
+        asked.emplace_back(question, buttons);
+        const Answer next = answers.empty() ? Answer::Cancel : answers.front();
+        if (!answers.empty()) {
+            answers.erase(answers.begin());
+        }
+        return next;
+    }
+    void ClearSpriteView() override { ++clears; }
+};
+
+class NullViews : public ViewSink {
+  public:
+    void DrawPixels(std::span<const std::int32_t>, View, std::int32_t, std::int32_t) override {}
+};
+
+constexpr std::int32_t kWindowColour = 0x00F0E0D0;
+
+// An AXV game (frame limits: sprite 0 has 17 frames after frame 0, sprite 1 has 8) with the
+// three sprites 0 to 2 and an editor on it, opened.
+class EditorCommandsTest : public ::testing::Test {
+  protected:
+    EditorCommandsTest() {
+        game.AddPalette(0).AddPalette(3);
+        game.AddSprite({16, 16, 0, 0, 18})
+            .AddSprite({16, 16, 0, 0, 9})
+            .AddSprite({16, 16, 0, 0, 27});
+        files = game.WriteTo(dir);
+        EXPECT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
+    }
+
+    std::vector<std::uint8_t> Tiles(int sprite, int frame) const {
+        const auto rom = ReadBytes(files.rom);
+        const auto begin = rom.begin() + game.GraphicsOffset(sprite, frame);
+        return {begin, begin + game.TileByteCount(sprite)};
+    }
+    // Paints canvas cell (0, 0) of the loaded tile with colour 15, as a left click does.
+    void Paint() {
+        editor.PaletteMouseMove(0, 24, 120);
+        editor.PaletteClick();
+        editor.CanvasMouseMove(0, 8, 8);
+        editor.CanvasMouseDown(kLeftButton, 8, 8);
+        editor.CanvasMouseUp(kLeftButton, 8, 8);
+        ASSERT_TRUE(session.Changed);
+        ASSERT_EQ(session.sprite.Pixels[0], 15);
+    }
+    std::int32_t LoadedOffset() const { return session.sprite.GraphicsOffset; }
+
+    TempDir dir;
+    SyntheticGame game{"AXVE"};
+    SyntheticGame::Files files;
+    RomSession session;
+    NullViews views;
+    SpriteEditor editor{session, views, kWindowColour};
+    ScriptedPrompt prompt;
+    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
+    NavigatorFields fields;
+};
+
+TEST_F(EditorCommandsTest, OpenLoadsSpriteZeroAndResetsTheEditingState) {
+    EXPECT_TRUE(prompt.told.empty());
+    EXPECT_EQ(fields.index, "0");
+    EXPECT_EQ(fields.frame, "0");
+    EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(0, 0));
+    EXPECT_EQ(editor.SelectedColorSwatch(), kWindowColour);
+    Paint();
+    fields = {"2", "5"};
+    EXPECT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
+    EXPECT_EQ(fields.index, "0");
+    EXPECT_FALSE(session.Changed);
+    EXPECT_FALSE(editor.UndoEnabled());
+    EXPECT_EQ(editor.SelectedColor(), 0);
+    EXPECT_EQ(editor.PaletteIndexCaption(), "Index: 00");
+
+    // A game Sprites.ini does not describe is refused and the open ROM stays.
+    const auto other = dir / "other.gba";
+    SyntheticGame("BPEE").AddPalette(0).AddSprite({}).Build().WriteTo(other);
+    EXPECT_FALSE(commands.OpenRom(other, files.profile, fields));
+    ASSERT_EQ(prompt.told.size(), 1u);
+    EXPECT_EQ(prompt.told[0].text, "Error loading INI Settings for this game...");
+    EXPECT_EQ(session.rom.strCurrentROM, files.rom.string());
+}
+
+TEST_F(EditorCommandsTest, StepsStayInsideTheirLimits) {
+    const struct {
+        NavigatorFields before;
+        Step step;
+        NavigatorFields after;
+        int sprite, frame;
+    } cases[] = {
+        {{"0", "3"}, Step::PreviousIndex, {"0", "0"}, 0, 0},
+        {{"1", "3"}, Step::PreviousIndex, {"0", "0"}, 0, 0},
+        {{"1", "3"}, Step::NextIndex, {"2", "0"}, 2, 0},
+        {{"2", "3"}, Step::NextIndex, {"2", "0"}, 2, 0},
+        {{"", "3"}, Step::NextIndex, {"1", "0"}, 1, 0},
+        {{"1", "0"}, Step::PreviousFrame, {"1", "0"}, 1, 0},
+        {{"1", "4"}, Step::PreviousFrame, {"1", "3"}, 1, 3},
+        {{"1", "7"}, Step::NextFrame, {"1", "8"}, 1, 8},
+        {{"1", "8"}, Step::NextFrame, {"1", "8"}, 1, 8},
+        {{"1", ""}, Step::NextFrame, {"1", "1"}, 1, 1},
+        {{"-4", "-2"}, Step::NextFrame, {"0", "1"}, 0, 1},
+        {{"1abc", "2"}, Step::NextFrame, {"1abc", "3"}, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.index + "/" + c.before.frame);
+        fields = c.before;
+        prompt.clears = 0;
+        commands.GuardedStep(c.step, fields);
+        EXPECT_EQ(fields.index, c.after.index);
+        EXPECT_EQ(fields.frame, c.after.frame);
+        EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(c.sprite, c.frame));
+        EXPECT_EQ(prompt.clears, 1);
+    }
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(EditorCommandsTest, GuardedStepOffersToSaveFirst) {
+    Paint();
+    prompt.answers = {Answer::Yes};
+    commands.GuardedStep(Step::NextFrame, fields);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].first.text,
+              "You have made changes to the current sprite.\r\n"
+              "Do you want to save them before loading the new one?");
+    EXPECT_EQ(prompt.asked[0].first.icon, Message::Icon::Warning);
+    EXPECT_EQ(prompt.asked[0].second, Buttons::YesNo);
+    EXPECT_EQ(Tiles(0, 0)[0] & 0x0F, 15);
+    EXPECT_EQ(fields.frame, "1");
+    EXPECT_FALSE(session.Changed);
+
+    const auto frame1 = Tiles(0, 1);
+    Paint();
+    prompt.answers = {Answer::No};
+    commands.GuardedStep(Step::PreviousFrame, fields);
+    EXPECT_EQ(Tiles(0, 1), frame1);
+    EXPECT_EQ(fields.frame, "0");
+    EXPECT_FALSE(session.Changed);
+    EXPECT_FALSE(editor.UndoEnabled());
+}
+
+TEST_F(EditorCommandsTest, GoCapsToTheSpritesLastFrameAndAsksNothing) {
+    Paint();
+    fields = {"1", "20"};
+    commands.Go(fields);
+    EXPECT_EQ(fields.frame, "8");
+    EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(1, 8));
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_EQ(prompt.clears, 0);
+    EXPECT_TRUE(session.Changed);
+    EXPECT_FALSE(editor.UndoEnabled());
+    EXPECT_EQ(editor.SelectedColorSwatch(), kWhiteScreenColour);
+
+    // An index past the last sprite becomes the last one; its frame is not compared.
+    fields = {"9", "3"};
+    commands.Go(fields);
+    EXPECT_EQ(fields.index, "2");
+    EXPECT_EQ(fields.frame, "3");
+    EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(2, 3));
+
+    fields = {"-1", "2"};
+    commands.Go(fields);
+    EXPECT_EQ(fields.index, "0");
+    EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(0, 2));
+}
+
+TEST_F(EditorCommandsTest, ReloadDropsUnsavedPaintWithoutAQuestion) {
+    const auto stored = session.sprite.Pixels;
+    Paint();
+    commands.Reload(fields);
+    EXPECT_EQ(session.sprite.Pixels, stored);
+    EXPECT_FALSE(session.Changed);
+    EXPECT_FALSE(editor.UndoEnabled());
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(EditorCommandsTest, LeavingWithUnsavedPaintAsksYesNoCancel) {
+    EXPECT_TRUE(commands.ConfirmLeavingEdits());
+    EXPECT_TRUE(prompt.asked.empty());
+    const auto original = Tiles(0, 0);
+    const struct {
+        Answer answer;
+        bool proceeds;
+        bool saves;
+    } cases[] = {
+        {Answer::Cancel, false, false}, {Answer::No, true, false}, {Answer::Yes, true, true}};
+    for (const auto& c : cases) {
+        Paint();
+        prompt.answers = {c.answer};
+        EXPECT_EQ(commands.ConfirmLeavingEdits(), c.proceeds);
+        EXPECT_EQ(Tiles(0, 0) != original, c.saves);
+        EXPECT_EQ(session.Changed, !c.saves);
+    }
+    ASSERT_EQ(prompt.asked.size(), 3u);
+    EXPECT_EQ(prompt.asked[0].first.text,
+              "You have made changes to the current sprite.\r\n"
+              "Do you want to save them before you go on?");
+    EXPECT_EQ(prompt.asked[0].second, Buttons::YesNoCancel);
+}
+
+TEST_F(EditorCommandsTest, RefusedPaletteIsReportedAndReloaded) {
+    Paint();
+    const auto rom = ReadBytes(files.rom);
+    commands.ChangePalette("7", fields);
+    ASSERT_EQ(prompt.told.size(), 1u);
+    EXPECT_EQ(prompt.told[0].icon, Message::Icon::Warning);
+    EXPECT_EQ(ReadBytes(files.rom), rom);
+    EXPECT_FALSE(session.Changed);
+
+    commands.ChangePalette("3", fields);
+    EXPECT_EQ(ReadBytes(files.rom)[game.HeaderOffset(0) + 2], 3);
+    EXPECT_EQ(session.sprite.texts.txtPaletteNumber, "3");
+}
+
+TEST(EditorCommandsNames, ExportNameUsesTheFieldsAsTheyStand) {
+    EXPECT_EQ(SuggestedExportName({"12", "3"}), "12_3.bmp");
+    EXPECT_EQ(SuggestedExportName({"5", "0"}), "5_0.bmp");
+    EXPECT_EQ(SuggestedExportName({"", "1a"}), "_1a.bmp");
+}
+
+}  // namespace
+}  // namespace kestrel

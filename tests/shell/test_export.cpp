@@ -1,0 +1,62 @@
+// Export Bitmap through the window's save dialog writes the frame as the ROM stores it.
+#include <QTest>
+
+#include "bitmap/bitmap_export.h"
+
+#include "support_canvas.h"
+#include "support_game.h"
+#include "support_window.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+class ExportTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void exportWritesWhatTheCommandLineToolWrites() {
+        WindowGame game;
+        TempDir out;
+        ScriptedUser user;
+        ShellBackends backends = user.Backends();
+        backends.programFolder = game.Folder();
+        frmKestrel w(StringTable::English(), backends);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.OpenRomFile(game.Rom());
+        w.txtSpriteIndex.setText("1");
+        w.txtSpriteFrame.setText("2");
+        w.RunGo();
+        // Unsaved paint is not part of the export: it reads the ROM.
+        ClickAt(w.picEditTile, Cell(3, 3));
+        QVERIFY(w.Changed());
+
+        const auto target = out / "chosen.bmp";
+        user.files = {QString::fromStdString(target.string())};
+        w.mnuExportBitmap.trigger();
+        QCOMPARE(user.fileRequests.size(), std::size_t{1});
+        const FileDialogRequest& request = user.fileRequests[0];
+        QVERIFY(request.kind == FileDialogRequest::Kind::Save);
+        QCOMPARE(request.suggestedName, QString("1_2.bmp"));
+        QCOMPARE(request.filters, QStringList{"Bitmaps (*.bmp)"});
+        QCOMPARE(request.flags, 2048u);
+        QVERIFY(user.messages.empty());
+
+        // The file is the frame as stored, composed by the bitmap core from the ROM's bytes.
+        const auto rom = ReadBytes(game.Rom());
+        const auto tiles = rom.begin() + game.GraphicsOffset(1, 2);
+        const auto colours = rom.begin() + game.ColoursOffset(3);
+        const auto expected = ComposeBitmap(std::vector<std::uint8_t>(colours, colours + 32),
+                                            std::vector<std::uint8_t>(tiles, tiles + 256), 16, 32);
+        const auto written = ReadBytes(target);
+        QCOMPARE(written.size(), std::size_t{374});
+        QVERIFY(written == expected);
+
+        // Cancelling the dialog writes nothing.
+        std::filesystem::remove(target);
+        w.mnuExportBitmap.trigger();
+        QVERIFY(!std::filesystem::exists(target));
+    }
+};
+
+QTEST_MAIN(ExportTest)
+#include "test_export.moc"
