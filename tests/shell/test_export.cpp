@@ -1,7 +1,6 @@
-// Export Bitmap through the window's save dialog writes the frame as the ROM stores it.
+// Export Bitmap through the window's save dialog writes the same file as kestrel-cli export:
+// the frame as the ROM stores it.
 #include <QTest>
-
-#include "bitmap/bitmap_export.h"
 
 #include "support_canvas.h"
 #include "support_game.h"
@@ -41,15 +40,13 @@ class ExportTest : public QObject {
         QCOMPARE(request.flags, 2048u);
         QVERIFY(user.messages.empty());
 
-        // The file is the frame as stored, composed by the bitmap core from the ROM's bytes.
-        const auto rom = ReadBytes(game.Rom());
-        const auto tiles = rom.begin() + game.GraphicsOffset(1, 2);
-        const auto colours = rom.begin() + game.ColoursOffset(3);
-        const auto expected = ComposeBitmap(std::vector<std::uint8_t>(colours, colours + 32),
-                                            std::vector<std::uint8_t>(tiles, tiles + 256), 16, 32);
+        const auto reference = out / "cli.bmp";
+        const CliResult cli = RunCli({"--profile", (game.Folder() / "Sprites.ini").string(),
+                                      "export", game.Rom().string(), "1", "2", reference.string()});
+        QCOMPARE(cli.exitCode, 0);
         const auto written = ReadBytes(target);
         QCOMPARE(written.size(), std::size_t{374});
-        QVERIFY(written == expected);
+        QVERIFY(written == ReadBytes(reference));
 
         // Cancelling the dialog writes nothing.
         std::filesystem::remove(target);
