@@ -2,15 +2,21 @@
 // the main window and Qt's own buttons and dialogs.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "rom/interface_language.h"
+#include "shell/frm_about.h"
+#include "shell/frm_bmp_import.h"
 #include "shell/frm_kestrel.h"
 #include "shell/localization.h"
 
@@ -36,6 +42,54 @@ QStringList ItemTexts(const QMenu& menu) {
     return texts;
 }
 
+// Captions from the table that do not fit: a check box or button narrower than its text, a
+// frame title wider than the frame, or a label running into the control to its right on the
+// same row or past its container. Centred labels are left out: their text starts well inside.
+QStringList CaptionsThatDoNotFit(const QWidget& window) {
+    QStringList misfits;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->property("Tag").toString().isEmpty()) {
+            continue;
+        }
+        const QFontMetrics metrics = control->fontMetrics();
+        const QRect place = control->geometry();
+        int needed = 0;
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            needed = label->sizeHint().width();
+        } else if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+            needed = metrics.horizontalAdvance(frame->title()) + 16;
+        } else if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+            needed = box->sizeHint().width();
+        } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+            needed = metrics.horizontalAdvance(QString(button->text()).remove('&')) + 12;
+        }
+        int room = control->parentWidget()->width() - place.x();
+        if (qobject_cast<const QLabel*>(control) != nullptr) {
+            for (const QWidget* other : control->parentWidget()->findChildren<QWidget*>(
+                     QString(), Qt::FindDirectChildrenOnly)) {
+                const auto* otherLabel = qobject_cast<const QLabel*>(other);
+                const bool centred =
+                    otherLabel != nullptr && otherLabel->alignment().testFlag(Qt::AlignHCenter);
+                const QRect rowOverlap =
+                    other->geometry().intersected(QRect(0, place.y(), INT_MAX / 2, place.height()));
+                if (other != control && !centred && other->x() > place.x() &&
+                    rowOverlap.height() * 2 > place.height()) {
+                    room = std::min(room, other->x() - place.x());
+                }
+            }
+        } else {
+            room = std::min(room, place.width());
+        }
+        if (needed > room) {
+            misfits << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                           .arg(control->objectName(), control->property("Tag").toString())
+                           .arg(needed)
+                           .arg(room);
+        }
+    }
+    return misfits;
+}
+
 // What a freshly started program shows, for the parent test to compare.
 int PrintStartLanguage(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -59,6 +113,8 @@ class LocalizationTest : public QObject {
     void mainWindowSpeaksTheLocaleLanguage_data();
     void mainWindowSpeaksTheLocaleLanguage();
     void englishMenusReadAsLaidDown();
+    void captionsFitTheirControls_data();
+    void captionsFitTheirControls();
     void languageIsReadFromLangAtStart_data();
     void languageIsReadFromLangAtStart();
 };
@@ -171,6 +227,30 @@ void LocalizationTest::englishMenusReadAsLaidDown() {
     QCOMPARE(window.mnuHelp.title(), QStringLiteral("&Help"));
     QCOMPARE(ItemTexts(window.mnuHelp), (QStringList{"Readme", "About..."}));
     QCOMPARE(window.Label15.text(), QStringLiteral("Unknown Data Size:"));
+}
+
+void LocalizationTest::captionsFitTheirControls_data() {
+    QTest::addColumn<QString>("language");
+    for (const char* language : {"en", "de", "it", "nl", "es"}) {
+        QTest::newRow(language) << language;
+    }
+}
+
+void LocalizationTest::captionsFitTheirControls() {
+    QFETCH(QString, language);
+    const StringTable& table = StringTable::ForLanguage(language.toStdString());
+    frmKestrel window(table);
+    // The expert layout shows every caption, the narrowed navigator included.
+    window.mnuExpertMode.trigger();
+    const QStringList windowMisfits = CaptionsThatDoNotFit(window);
+    QVERIFY2(windowMisfits.isEmpty(), qPrintable(windowMisfits.join("; ")));
+    const frmAbout about(&window, table);
+    const QStringList aboutMisfits = CaptionsThatDoNotFit(about);
+    QVERIFY2(aboutMisfits.isEmpty(), qPrintable(aboutMisfits.join("; ")));
+    const RomSession session;
+    const frmBMPImport import(&window, session, table, {}, {});
+    const QStringList importMisfits = CaptionsThatDoNotFit(import);
+    QVERIFY2(importMisfits.isEmpty(), qPrintable(importMisfits.join("; ")));
 }
 
 void LocalizationTest::languageIsReadFromLangAtStart_data() {
