@@ -440,8 +440,7 @@ void frmKestrel::mnuReadme_Click() {
         QString::fromStdU16String((backends_.programFolder / "Readme.txt").u16string());
     if (!QFileInfo(readme).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
         backends_.messages({this, Message::Icon::Warning,
-                            QStringLiteral("The file %1 could not be opened.")
-                                .arg(QDir::toNativeSeparators(readme)),
+                            FromStd(strings_.Text(1206)).arg(QDir::toNativeSeparators(readme)),
                             Buttons::Ok});
     }
 }

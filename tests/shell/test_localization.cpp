@@ -19,6 +19,8 @@
 #include "shell/frm_bmp_import.h"
 #include "shell/frm_kestrel.h"
 #include "shell/localization.h"
+#include "support/fixture.h"
+#include "support_window.h"
 
 namespace kestrel {
 namespace {
@@ -113,6 +115,7 @@ class LocalizationTest : public QObject {
     void mainWindowSpeaksTheLocaleLanguage_data();
     void mainWindowSpeaksTheLocaleLanguage();
     void englishMenusReadAsLaidDown();
+    void messagesAndTitlesComeFromTheTable();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void languageIsReadFromLangAtStart_data();
@@ -227,6 +230,27 @@ void LocalizationTest::englishMenusReadAsLaidDown() {
     QCOMPARE(window.mnuHelp.title(), QStringLiteral("&Help"));
     QCOMPARE(ItemTexts(window.mnuHelp), (QStringList{"Readme", "About..."}));
     QCOMPARE(window.Label15.text(), QStringLiteral("Unknown Data Size:"));
+}
+
+void LocalizationTest::messagesAndTitlesComeFromTheTable() {
+    const test::TempDir folder;  // no Sprites.ini, no Readme.txt
+    test::RomImage(0x200).GameCode("ZZZE").WriteTo(folder / "other.gba");
+    test::ScriptedUser user;
+    ShellBackends backends = user.Backends();
+    backends.programFolder = folder.Path();
+    frmKestrel window(StringTable::ForLanguage("de"), backends);
+
+    user.files.push_back(QString::fromStdString((folder / "other.gba").string()));
+    window.mnuOpen.trigger();
+    window.mnuReadme.trigger();
+    QCOMPARE(user.fileRequests.size(), std::size_t{1});
+    QCOMPARE(user.fileRequests[0].title, QStringLiteral("ROM-Datei öffnen..."));
+    QCOMPARE(user.messages.size(), std::size_t{2});
+    QCOMPARE(user.messages[0].text,
+             QStringLiteral("Fehler beim Laden der INI-Einstellungen für dieses Spiel..."));
+    QVERIFY2(user.messages[1].text.startsWith(QStringLiteral("Die Datei ")) &&
+                 user.messages[1].text.endsWith(QStringLiteral(" konnte nicht geöffnet werden.")),
+             qPrintable(user.messages[1].text));
 }
 
 void LocalizationTest::captionsFitTheirControls_data() {
