@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -127,26 +128,19 @@ void LocalizationTest::qtButtonsFollowTheLanguage_data() {
     QTest::addColumn<QString>("yes");
     QTest::addColumn<QString>("no");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("de") << "de"
-                        << "&Ja"
-                        << "&Nein"
-                        << "Abbrechen";
-    QTest::newRow("it") << "it"
-                        << "&Sì"
-                        << "&No"
-                        << "Annulla";
-    QTest::newRow("nl") << "nl"
-                        << "&Ja"
-                        << "&Nee"
-                        << "Annuleren";
-    QTest::newRow("es") << "es"
-                        << "&Sí"
-                        << "&No"
-                        << "Cancelar";
-    QTest::newRow("en") << "en"
-                        << "&Yes"
-                        << "&No"
-                        << "Cancel";
+    QTest::addColumn<QString>("open");
+    const struct {
+        const char *language, *yes, *no, *cancel, *open;
+    } rows[] = {
+        {"de", "&Ja", "&Nein", "Abbrechen", "&Öffnen"}, {"it", "&Sì", "&No", "Annulla", "&Apri"},
+        {"nl", "&Ja", "&Nee", "Annuleren", "&Openen"},  {"es", "&Sí", "&No", "Cancelar", "&Abrir"},
+        {"en", "&Yes", "&No", "Cancel", "&Open"},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.language) << QString::fromUtf8(row.language) << QString::fromUtf8(row.yes)
+                                    << QString::fromUtf8(row.no) << QString::fromUtf8(row.cancel)
+                                    << QString::fromUtf8(row.open);
+    }
 }
 
 void LocalizationTest::qtButtonsFollowTheLanguage() {
@@ -154,6 +148,7 @@ void LocalizationTest::qtButtonsFollowTheLanguage() {
     QFETCH(QString, yes);
     QFETCH(QString, no);
     QFETCH(QString, cancel);
+    QFETCH(QString, open);
     const InterfaceLanguage chosen(language.toStdString());
     QCOMPARE(QString::fromStdString(chosen.Strings().Language()), language);
     QMessageBox box(QMessageBox::Warning, "Kestrel", "?",
@@ -161,6 +156,14 @@ void LocalizationTest::qtButtonsFollowTheLanguage() {
     QCOMPARE(box.button(QMessageBox::Yes)->text(), yes);
     QCOMPARE(box.button(QMessageBox::No)->text(), no);
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), cancel);
+    // Qt's own file dialog, as the file choices show it where the desktop offers no other.
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList buttons;
+    for (const QPushButton* button : files.findChildren<QPushButton*>())
+        buttons << button->text();
+    QVERIFY2(buttons.contains(open), qPrintable(buttons.join(", ")));
 }
 
 void LocalizationTest::mainWindowSpeaksTheLocaleLanguage_data() {
