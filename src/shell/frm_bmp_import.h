@@ -24,7 +24,8 @@ class frmBMPImport : public QDialog {
     frmBMPImport(QWidget* owner, const RomSession& session, const StringTable& strings,
                  FileDialogBackend fileDialogs, MessageBoxBackend messageBoxes);
 
-    // Outer width in twips, which the preview placement is measured against.
+    // The dialog's size as laid out, in twips; the preview is placed against its width. Qt
+    // takes it as the inner size, so that the buttons at the bottom stay inside the window.
     static constexpr int kWidthTwips = 3990;
     static constexpr int kHeightTwips = 4035;
 

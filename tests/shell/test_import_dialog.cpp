@@ -163,6 +163,7 @@ class ImportDialogTest : public QObject {
         QVERIFY(!d.form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!d.form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(d.form.minimumSize(), d.form.maximumSize());
+        QCOMPARE(d.form.size(), QSize(Px(3990), Px(4035)));
         QCOMPARE(d.form.cmdLoad.geometry(), QRect(Px(308), Px(2520), Px(1455), Px(375)));
         QCOMPARE(d.form.ImportPic.geometry(), QRect(Px(2108), Px(2400), Px(1815), Px(255)));
         QCOMPARE(d.form.ImportPal.geometry(), QRect(Px(2108), Px(2760), Px(1815), Px(255)));
