@@ -38,8 +38,14 @@ ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::mo
     const std::filesystem::path folder =
         target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-        temporary_ = folder / ("." + target_.filename().string() + ".part-" +
-                               std::to_string(::getpid()) + "-" + std::to_string(random()));
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+        std::string name = ".";
+        name += target_.filename().string();
+        name += ".part-";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(random());
+        temporary_ = folder / name;
         // 0666 lets the user's umask decide, as for any file the program creates.
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (const int err = errno; fd_ < 0 && err != EEXIST) {

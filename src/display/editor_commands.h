@@ -1,7 +1,7 @@
 #pragma once
 // The commands of the main window without the window: Open ROM from the chosen path on, Save,
-// Reload, the four guarded steps, Go, the caps and the keyboard filter of the number fields,
-// the palette Change button, the export's suggested name and the unsaved-changes questions.
+// Reload, the four guarded steps, Go, the palette Change button, the export's suggested name
+// and the unsaved-changes questions (the number fields' own rules are in field_value.h).
 // The window hands in the texts of its fields and shows what comes back; messages and
 // questions go through Prompt.
 

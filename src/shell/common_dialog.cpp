@@ -35,7 +35,8 @@ QString clsCommonDialog::ShowOpen(QWidget* Form_hWnd, const QString& Title, cons
     request.initialPath = InitDir.isEmpty() ? fileName_ : InitDir;
     request.filters = ConvertFilter(Filter);
     request.flags = Flags;
-    const QString chosen = backend_(request).trimmed();
+    // Taken exactly as the dialog gives it: a Linux file name may begin or end with a blank.
+    const QString chosen = backend_(request);
     if (!chosen.isEmpty()) {
         fileName_ = chosen;
     }

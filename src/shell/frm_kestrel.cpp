@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 #include <QUrl>
 
 #include "bitmap/bitmap_export.h"
@@ -92,6 +91,11 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     RegisterShellResources();
     setObjectName(QStringLiteral("frmKestrel"));
     setWindowTitle(QStringLiteral("Kestrel"));
+    // Fixed single border: a minimise button, no maximise button.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                    Qt::WindowCloseButtonHint) &
+                   ~Qt::WindowMaximizeButtonHint);
     setFont(UiFont(8.25));
     setWindowIcon(ProgramIcon());
     setCentralWidget(&client);
@@ -188,7 +192,6 @@ void frmKestrel::BuildControls() {
     grpSpriteHeaderTwo.setTitle(QStringLiteral("Info2: Sprite Header"));
     SetTag(&grpSpriteHeaderTwo, 1007);
     Place(grpSpriteHeaderTwo, 3120, 4200, 3735, 1215);
-    grpSpriteHeaderTwo.hide();
     // The captions end 60 twips before their values, which start at 2100.
     Label(Label5, "Label5", "Data Size:", 1009, 1200, 360, 840, 195);
     Label(lblSpriteDataSizeHdr2, "lblSpriteDataSizeHdr2", "", 0, 2100, 360, 1500, 255);
@@ -236,11 +239,8 @@ void frmKestrel::BuildControls() {
          {&Label9, &Label7, &Label8, &Label1, &Label10, &Label5, &Label4, &Label6}) {
         caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
     }
-    for (QWidget* expert : {&Label1, &Label3, &Label7, &Label8, &Label9, &Label10, &lblStarterBytes,
-                            &lblSpritePointer, &lblUnknownPointer1, &lblUnknownPointer2,
-                            &lblUnknownPointer3, &lblUnknownPointer4}) {
-        expert->hide();
-    }
+    // The expert fields are hidden as laid out.
+    ShowExpertFields(false);
 
     // The navigator labels have the control colour; the other labels are transparent.
     for (QLabel* opaque : {&lblSpriteIndex, &lblFrame}) {

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -70,9 +69,10 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void ArrangeNavigator(bool expert);
     void ShowExpertFields(bool show);
 
-    // Client heights of the two layouts, below the menu bar.
-    static constexpr int kNormalClientHeight = 479;
-    static constexpr int kExpertClientHeight = 544;
+    // Client heights of the two layouts, below the menu bar: the outer heights of 7965 and 8940
+    // twips less the 52 pixels of title bar, menu bar and borders they were measured with.
+    static constexpr int kNormalClientHeight = 7965 / 15 - 52;
+    static constexpr int kExpertClientHeight = 8940 / 15 - 52;
 
     // The controls, by their laid-out names, parents before children.
     QWidget client{this};

@@ -60,7 +60,11 @@ void PictureBox::Clear() {
 }
 
 void PictureBox::SetBackColor(QColor color) {
-    // As with a real picture box, a new background colour clears the picture.
+    // As with a real picture box, a new background colour clears the picture; the window sets
+    // the swatches after every mouse event, mostly to the colour they already have.
+    if (color == backColor_) {
+        return;
+    }
     backColor_ = color;
     Clear();
 }

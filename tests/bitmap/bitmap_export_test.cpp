@@ -134,11 +134,11 @@ TEST(ExportBitmap, RefusesFramesThatAreNotWholeTilesAndWritesNothing) {
     TempDir dir;
     FrameRom(2048).WriteTo(dir / "rom.gba");
     for (const auto& [w, h] : {std::pair<std::int16_t, std::int16_t>{12, 16},
-                              {16, 20},
-                              {0, 16},
-                              {16, 0},
-                              {-16, 16},
-                              {16, -8}}) {
+                               {16, 20},
+                               {0, 16},
+                               {16, 0},
+                               {-16, 16},
+                               {16, -8}}) {
         const auto message = ExportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, h, w, kPalette);
         ASSERT_TRUE(message.has_value()) << w << "x" << h;
         EXPECT_EQ(message->text,

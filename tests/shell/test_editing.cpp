@@ -141,6 +141,22 @@ class EditingTest : public QObject {
         QVERIFY(w.Changed());
     }
 
+    void undoShortcutReachesTheMenuFromANumberField() {
+        Opened o;
+        frmKestrel& w = *o.window;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const std::uint8_t before = o.Pixel(2);
+        QVERIFY(before != 0);
+        ClickAt(w.picEditTile, Cell(2, 0));
+        QCOMPARE(o.Pixel(2), 0);
+        w.txtSpriteFrame.setFocus();
+        QTest::keyClick(&w.txtSpriteFrame, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(o.Pixel(2), before);
+        QCOMPARE(w.txtSpriteFrame.text(), QString("0"));
+        QVERIFY(w.mnuRedo.isEnabled());
+    }
+
     void frameViewClickSelectsTheCanvasTile() {
         Opened o;
         frmKestrel& w = *o.window;

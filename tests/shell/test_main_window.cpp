@@ -45,6 +45,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(w->client.height(), frmKestrel::kNormalClientHeight);
         QCOMPARE(w->height(), w->menuBar()->height() + frmKestrel::kNormalClientHeight);
         QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(w->lblSpriteIndex.x(), Px(2040));
         QCOMPARE(w->Picture3.x(), Px(2640));
         QCOMPARE(w->txtSpriteIndex.x(), Px(3000));

@@ -32,12 +32,12 @@ class ToolkitTest : public QObject {
 
     void showOpenRemembersTheLastChosenPath() {
         std::vector<FileDialogRequest> seen;
-        QStringList answers{"  /a/very/long/" + QString(300, 'x') + "/rom.gba  ", ""};
+        QStringList answers{"/a/very/long/" + QString(300, 'x') + "/rom .gba ", ""};
         clsCommonDialog dialog([&](const FileDialogRequest& r) {
             seen.push_back(r);
             return answers.takeFirst();
         });
-        const QString longPath = "/a/very/long/" + QString(300, 'x') + "/rom.gba";
+        const QString longPath = "/a/very/long/" + QString(300, 'x') + "/rom .gba ";
         QCOMPARE(dialog.ShowOpen(nullptr, "Open ROM file...", "", "Bitmaps (*.bmp)|*.bmp", 6148),
                  longPath);
         QCOMPARE(seen[0].initialPath, QString());
