@@ -101,6 +101,10 @@ std::vector<std::uint8_t> ReadImageTiles(const std::filesystem::path& bitmapPath
                      std::to_string(header.biHeight) + " pixels, the frame " +
                      std::to_string(WidthB) + " x " + std::to_string(HeightB) + ".");
     }
+    if (header.bfOffBits < kFileHeaderSize + header.biSize) {
+        RefuseBitmap("The bitmap's pixel rows would start at offset " +
+                     std::to_string(header.bfOffBits) + ", inside its headers.");
+    }
     RequireInside(header, header.bfOffBits, byteCount, "pixel rows");
     // Sized only now that the file is known to hold that many bytes.
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(byteCount));

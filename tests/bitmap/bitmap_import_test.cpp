@@ -58,7 +58,8 @@ TEST(BitmapRoundTrip, ExportThenImportGivesBackEveryTileByteAndColour) {
                                {32, 32},
                                {64, 64},
                                {128, 64},
-                               {8, 8}}) {
+                               {8, 8},
+                               {256, 256}}) {  // more than 32767 pixels: no 16-bit ceiling
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         TempDir dir;
         RomImage source = RandomFrameRom(w, h, static_cast<unsigned>(w * 1000 + h));
@@ -215,6 +216,8 @@ TEST(BitmapImport, DamagedBitmapsAreRefusedAndTheRomStaysByteIdentical) {
     auto wide = Bitmap(32, 16);
     auto notBm = Bitmap(16, 16);
     notBm[0] = 'X';
+    auto rowsInHeader = Bitmap(16, 16);
+    Put32(rowsInHeader, 10, 20);
     auto oldHeader = Bitmap(16, 16);
     Put32(oldHeader, 14, 12);
     const std::vector<Case> cases{
