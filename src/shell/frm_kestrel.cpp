@@ -13,7 +13,9 @@
 #include "bitmap/bitmap_export.h"
 #include "display/field_value.h"
 #include "rom/rom_operations.h"
+#include "shell/file_path.h"
 #include "shell/frm_about.h"
+#include "shell/frm_bmp_import.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
 #include "shell/shell_resources.h"
@@ -62,10 +64,6 @@ QIcon ProgramIcon() {
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::filesystem::path ToPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
 }
 
 QColor FromScreenColour(std::int32_t screen) {
@@ -354,6 +352,7 @@ void frmKestrel::BuildMenus() {
 
     connect(&mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(&mnuOpen, &QAction::triggered, this, &frmKestrel::mnuOpen_Click);
+    connect(&mnuImportBitmap, &QAction::triggered, this, &frmKestrel::mnuImportBitmap_Click);
     connect(&mnuExportBitmap, &QAction::triggered, this, &frmKestrel::mnuExportBitmap_Click);
     connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
     connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
@@ -441,8 +440,7 @@ void frmKestrel::mnuReadme_Click() {
         QString::fromStdU16String((backends_.programFolder / "Readme.txt").u16string());
     if (!QFileInfo(readme).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
         backends_.messages({this, Message::Icon::Warning,
-                            QStringLiteral("The file %1 could not be opened.")
-                                .arg(QDir::toNativeSeparators(readme)),
+                            FromStd(strings_.Text(1206)).arg(QDir::toNativeSeparators(readme)),
                             Buttons::Ok});
     }
 }
@@ -450,6 +448,15 @@ void frmKestrel::mnuReadme_Click() {
 void frmKestrel::mnuAbout_Click() {
     frmAbout about(this, strings_);
     about.exec();
+}
+
+void frmKestrel::mnuImportBitmap_Click() {
+    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages);
+    SetImportDialog(&dialog);
+    dialog.exec();
+    // However the dialog closed, the frame is read back from the ROM, so what an import wrote
+    // shows at once and unsaved paint gives way to the stored pixels.
+    RunGo();
 }
 
 void frmKestrel::closeEvent(QCloseEvent* event) {

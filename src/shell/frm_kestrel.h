@@ -218,6 +218,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuGridsPalette_Click();
     void mnuReadme_Click();
     void mnuAbout_Click();
+    void mnuImportBitmap_Click();
 
     const StringTable& strings_;
     ShellBackends backends_;

@@ -1,13 +1,13 @@
 #include <QApplication>
 
-#include "rom/string_table.h"
 #include "shell/frm_kestrel.h"
+#include "shell/localization.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The language of the texts: English until the interface language is looked up.
-    const kestrel::StringTable& strings = kestrel::StringTable::English();
-    kestrel::frmKestrel window(strings);
+    // Read once: the texts keep the language the program started in.
+    const kestrel::InterfaceLanguage language(kestrel::SystemTableLanguage());
+    kestrel::frmKestrel window(language.Strings());
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,57 @@
+#pragma once
+// The modal bitmap-import dialog: loads a 16-colour bitmap, checks it against the frame loaded in
+// the main window, previews it at twice its size and writes its image, its palette or both into
+// the ROM. A new dialog is made for every Import Bitmap command, so each showing starts afresh.
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+#include "bitmap/import_check.h"
+#include "rom/rom_session.h"
+#include "rom/string_table.h"
+#include "shell/common_dialog.h"
+#include "shell/message_box.h"
+
+namespace kestrel {
+
+class frmBMPImport : public QDialog {
+    Q_OBJECT
+  public:
+    // Reads the main window's state through `session`; writes only the ROM file on Save.
+    frmBMPImport(QWidget* owner, const RomSession& session, const StringTable& strings,
+                 FileDialogBackend fileDialogs, MessageBoxBackend messageBoxes);
+
+    // The dialog's size as laid out, in twips; the preview is placed against its width. Qt
+    // takes it as the inner size, so that the buttons at the bottom stay inside the window.
+    static constexpr int kWidthTwips = 3990;
+    static constexpr int kHeightTwips = 4035;
+
+    const QString& strBitmapPath() const { return strBitmapPath_; }
+
+    void cmdLoad_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+
+    QLabel SprShow{this};
+    QPushButton cmdLoad{this};
+    QCheckBox ImportPic{this};
+    QCheckBox ImportPal{this};
+    QPushButton cmdSave{this};
+    QPushButton cmdCancel{this};
+
+  private:
+    void RenderBitmapPreview(const QString& path, int width, int height);
+    void Tell(const Message& message);
+
+    const RomSession& session_;
+    const StringTable& strings_;
+    FileDialogBackend fileDialogs_;
+    MessageBoxBackend messageBoxes_;
+    QString strBitmapPath_;
+    ImportErrorText importError_;
+};
+
+}  // namespace kestrel
