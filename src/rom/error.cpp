@@ -8,13 +8,11 @@ std::string_view Describe(ErrorKind kind) {
             return "Overflow";
         case ErrorKind::OutOfMemory:
             return "Out of memory";
-        case ErrorKind::SubscriptOutOfRange:
             return "Subscript out of range";
         case ErrorKind::TypeMismatch:
             return "Type mismatch";
         case ErrorKind::FileNotFound:
             return "File not found";
-        case ErrorKind::FileAlreadyOpen:
             return "File already open";
         case ErrorKind::DeviceIoError:
             return "Device I/O error";

@@ -12,10 +12,8 @@ namespace kestrel {
 enum class ErrorKind : int {
     Overflow = 6,
     OutOfMemory = 7,
-    SubscriptOutOfRange = 9,
     TypeMismatch = 13,
     FileNotFound = 53,
-    FileAlreadyOpen = 55,
     DeviceIoError = 57,
     WriteFailed = 61,
     ReadPastEnd = 62,
