@@ -14,14 +14,14 @@ std::string JsonString(std::string_view text);
 std::string JsonStringArray(const std::vector<std::string>& items);
 
 class JsonObject {
-public:
+  public:
     JsonObject& String(std::string_view key, std::string_view value);
     JsonObject& Number(std::string_view key, std::int64_t value);
     // `json` is already valid JSON (an object or array).
     JsonObject& Raw(std::string_view key, std::string_view json);
     std::string Text() const { return "{" + body_ + "}"; }
 
-private:
+  private:
     std::string body_;
 };
 

@@ -15,11 +15,14 @@ namespace {
 ErrorKind OpenFailureKind(int err) {
     switch (err) {
         case ENOENT:
-        case ENOTDIR: return ErrorKind::FileNotFound;
+        case ENOTDIR:
+            return ErrorKind::FileNotFound;
         case EACCES:
         case EPERM:
-        case EROFS: return ErrorKind::PermissionDenied;
-        default: return ErrorKind::FileAccessError;
+        case EROFS:
+            return ErrorKind::PermissionDenied;
+        default:
+            return ErrorKind::FileAccessError;
     }
 }
 

@@ -10,7 +10,7 @@
 namespace kestrel {
 
 class BoundedFile {
-public:
+  public:
     enum class Mode { Read, ReadWrite };
 
     // Throws KestrelError: FileNotFound, PermissionDenied or FileAccessError.
@@ -36,7 +36,7 @@ public:
     // Pushes written data to the disk; DeviceIoError on failure.
     void Flush();
 
-private:
+  private:
     int fd_ = -1;
     std::int64_t size_ = 0;
 };

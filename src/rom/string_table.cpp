@@ -58,6 +58,8 @@ std::optional<std::string> StringTable::Find(std::uint16_t id) const {
     return it->second;
 }
 
-std::string StringTable::Text(std::uint16_t id) const { return Find(id).value_or(std::string{}); }
+std::string StringTable::Text(std::uint16_t id) const {
+    return Find(id).value_or(std::string{});
+}
 
 }  // namespace kestrel

@@ -18,7 +18,7 @@ struct EmbeddedStringFile {
 std::span<const EmbeddedStringFile> EmbeddedStringFiles();
 
 class StringTable {
-public:
+  public:
     // The table of a two-letter language code; English for a language the program does not carry.
     static const StringTable& ForLanguage(std::string_view language);
     static const StringTable& English() { return ForLanguage("en"); }
@@ -32,7 +32,7 @@ public:
     // Reads "ID<TAB>text" lines; blank lines and lines starting with '#' are skipped.
     static StringTable Parse(std::string language, std::string_view fileText);
 
-private:
+  private:
     std::string language_;
     std::map<std::uint16_t, std::string> entries_;
 };

@@ -37,4 +37,22 @@ std::unique_ptr<frmKestrel> ShowWindow(ScriptedUser& user) {
     return window;
 }
 
+OpenedGame::OpenedGame() {
+    ShellBackends backends = user.Backends();
+    backends.programFolder = game.Folder();
+    window = std::make_unique<frmKestrel>(StringTable::English(), backends);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        qWarning("the window was not shown");
+    }
+    user.files.push_back(QString::fromStdString(game.Rom().string()));
+    window->mnuOpen.trigger();
+}
+
+std::vector<std::uint8_t> OpenedGame::FrameBytes(int sprite, int frame) const {
+    const std::vector<std::uint8_t> rom = ReadBytes(game.Rom());
+    const auto begin = rom.begin() + game.GraphicsOffset(sprite, frame);
+    return {begin, begin + game.TileBytes(sprite)};
+}
+
 }  // namespace kestrel::test

@@ -3,11 +3,13 @@
 // boxes, with a record of what was asked.
 
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
 
 #include "shell/frm_kestrel.h"
+#include "support_game.h"
 
 namespace kestrel::test {
 
@@ -22,5 +24,18 @@ struct ScriptedUser {
 
 // A window answered by `user`, shown and active.
 std::unique_ptr<frmKestrel> ShowWindow(ScriptedUser& user);
+
+// The main window on the window tests' game, with sprite 0, frame 0 opened through Open ROM.
+struct OpenedGame {
+    WindowGame game;
+    ScriptedUser user;
+    std::unique_ptr<frmKestrel> window;
+
+    OpenedGame();
+    // Tile-major pixel p of the frame in the editor.
+    std::uint8_t Pixel(int p) const { return window->Session().sprite.Pixels.at(p); }
+    // The frame's tile bytes as the ROM file holds them now.
+    std::vector<std::uint8_t> FrameBytes(int sprite, int frame) const;
+};
 
 }  // namespace kestrel::test

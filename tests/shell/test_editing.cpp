@@ -26,36 +26,13 @@ QRgb PaletteDib(int paletteNumber, int index) {
         GbaColorToDib(static_cast<std::int16_t>(WindowGame::Colour(paletteNumber, index))));
 }
 
-std::vector<std::uint8_t> Tiles(const WindowGame& game, int sprite, int frame) {
-    const auto rom = ReadBytes(game.Rom());
-    const auto begin = rom.begin() + game.GraphicsOffset(sprite, frame);
-    return {begin, begin + game.TileBytes(sprite)};
-}
-
-struct Opened {
-    WindowGame game;
-    ScriptedUser user;
-    std::unique_ptr<frmKestrel> window;
-
-    Opened() {
-        ShellBackends backends = user.Backends();
-        backends.programFolder = game.Folder();
-        window = std::make_unique<frmKestrel>(StringTable::English(), backends);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        user.files.push_back(Path(game.Rom()));
-        window->mnuOpen.trigger();
-    }
-    std::uint8_t Pixel(int p) const { return window->Session().sprite.Pixels.at(p); }
-};
-
 }  // namespace
 
 class EditingTest : public QObject {
     Q_OBJECT
   private slots:
     void openRomEnablesEditingAndDrawsSpriteZero() {
-        Opened o;
+        OpenedGame o;
         frmKestrel& w = *o.window;
         QVERIFY(o.user.messages.empty());
         QCOMPARE(w.lblCurrentGame.text(), QString("AXVE - Synthetic Game"));
@@ -87,7 +64,7 @@ class EditingTest : public QObject {
     }
 
     void paintDragPickThenUndoAndRedo() {
-        Opened o;
+        OpenedGame o;
         frmKestrel& w = *o.window;
         // Colour 5: right column of the third row of the palette.
         ClickAt(w.picSelectPalette, QPoint(24, 40));
@@ -142,7 +119,7 @@ class EditingTest : public QObject {
     }
 
     void undoShortcutReachesTheMenuFromANumberField() {
-        Opened o;
+        OpenedGame o;
         frmKestrel& w = *o.window;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -158,7 +135,7 @@ class EditingTest : public QObject {
     }
 
     void frameViewClickSelectsTheCanvasTile() {
-        Opened o;
+        OpenedGame o;
         frmKestrel& w = *o.window;
         ClickAt(w.picEditTile, Cell(1, 1));
         QVERIFY(w.mnuUndo.isEnabled());
@@ -176,9 +153,9 @@ class EditingTest : public QObject {
     }
 
     void guardedStepSavesOnYesAndNotOnNo() {
-        Opened o;
+        OpenedGame o;
         frmKestrel& w = *o.window;
-        const auto original = Tiles(o.game, 0, 0);
+        const auto original = o.FrameBytes(0, 0);
         // Painting pixel 2 with colour 0 clears the low nibble of tile byte 1.
         QVERIFY(o.Pixel(2) != 0);
         ClickAt(w.picEditTile, Cell(2, 0));
@@ -194,17 +171,17 @@ class EditingTest : public QObject {
         QVERIFY(o.user.messages[0].icon == Message::Icon::Warning);
         auto saved = original;
         saved[1] = static_cast<std::uint8_t>(saved[1] & 0xF0);
-        QCOMPARE(Tiles(o.game, 0, 0), saved);
+        QCOMPARE(o.FrameBytes(0, 0), saved);
         QCOMPARE(w.txtSpriteFrame.text(), QString("1"));
         QCOMPARE(w.Session().sprite.GraphicsOffset,
                  static_cast<std::int32_t>(o.game.GraphicsOffset(0, 1)));
         QVERIFY(!w.Changed());
 
-        const auto frame1 = Tiles(o.game, 0, 1);
+        const auto frame1 = o.FrameBytes(0, 1);
         ClickAt(w.picEditTile, Cell(1, 0));
         o.user.answers = {Answer::No};
         w.mnuNextFrame.trigger();
-        QCOMPARE(Tiles(o.game, 0, 1), frame1);
+        QCOMPARE(o.FrameBytes(0, 1), frame1);
         QCOMPARE(w.txtSpriteFrame.text(), QString("2"));
         QVERIFY(!w.Changed());
         QVERIFY(!w.mnuUndo.isEnabled());
@@ -219,7 +196,7 @@ class EditingTest : public QObject {
     }
 
     void goCapsTheFrameAndTheFieldsCapWhatIsTyped() {
-        Opened o;
+        OpenedGame o;
         frmKestrel& w = *o.window;
         w.txtSpriteIndex.setFocus();
         w.txtSpriteIndex.selectAll();
@@ -249,7 +226,7 @@ class EditingTest : public QObject {
     }
 
     void paletteOutsideTheGamesListIsRefused() {
-        Opened o;
+        OpenedGame o;
         frmKestrel& w = *o.window;
         const auto rom = ReadBytes(o.game.Rom());
         w.txtPaletteNumber.setText("7");
@@ -279,9 +256,9 @@ class EditingTest : public QObject {
         } cases[] = {
             {Answer::Cancel, false, false}, {Answer::No, true, false}, {Answer::Yes, true, true}};
         for (const auto& c : cases) {
-            Opened o;
+            OpenedGame o;
             frmKestrel& w = *o.window;
-            const auto original = Tiles(o.game, 0, 0);
+            const auto original = o.FrameBytes(0, 0);
             ClickAt(w.picEditTile, Cell(2, 0));
             o.user.answers = {c.answer};
             w.mnuExit.trigger();
@@ -291,18 +268,18 @@ class EditingTest : public QObject {
                              "Do you want to save them before you go on?"));
             QVERIFY(o.user.messages[0].buttons == Buttons::YesNoCancel);
             QCOMPARE(w.isVisible(), !c.closes);
-            QCOMPARE(Tiles(o.game, 0, 0) != original, c.saves);
+            QCOMPARE(o.FrameBytes(0, 0) != original, c.saves);
             QCOMPARE(w.Changed(), !c.saves);
         }
         // Without paint nothing is asked.
-        Opened quiet;
+        OpenedGame quiet;
         quiet.window->close();
         QVERIFY(quiet.user.messages.empty());
         QVERIFY(!quiet.window->isVisible());
     }
 
     void openingAnotherRomWithUnsavedPaintAsksFirst() {
-        Opened o;
+        OpenedGame o;
         frmKestrel& w = *o.window;
         ClickAt(w.picEditTile, Cell(0, 0));
         const std::size_t dialogs = o.user.fileRequests.size();

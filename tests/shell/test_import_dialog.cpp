@@ -20,6 +20,7 @@
 
 using namespace kestrel;
 using test::BitmapColor;
+using test::OpenedGame;
 using test::ScriptedUser;
 
 namespace {
@@ -117,38 +118,18 @@ struct Dialog {
     }
 };
 
-// The main window on the synthetic game with sprite 0, frame 0 loaded.
-struct OpenedGame {
-    test::WindowGame game;
-    ScriptedUser user;
-    std::unique_ptr<frmKestrel> window;
-
-    OpenedGame() {
-        ShellBackends backends = user.Backends();
-        backends.programFolder = game.Folder();
-        window = std::make_unique<frmKestrel>(StringTable::English(), backends);
-        window->show();
-        user.files.push_back(QString::fromStdString(game.Rom().string()));
-        window->mnuOpen.trigger();
-    }
-    std::vector<std::uint8_t> FrameBytes(int sprite, int frame) const {
-        const std::vector<std::uint8_t> rom = test::ReadBytes(game.Rom());
-        const auto begin = rom.begin() + game.GraphicsOffset(sprite, frame);
-        return {begin, begin + game.TileBytes(sprite)};
-    }
-    // Runs Import Bitmap; `act` works the dialog while it is shown modally.
-    void Import(const std::function<void(frmBMPImport&)>& act) {
-        bool acted = false;
-        QTimer::singleShot(0, window.get(), [&] {
-            auto* dialog = qobject_cast<frmBMPImport*>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
-            acted = true;
-            act(*dialog);
-        });
-        window->mnuImportBitmap.trigger();
-        QVERIFY(acted);
-    }
-};
+// Runs Import Bitmap on the opened game; `act` works the dialog while it is shown modally.
+void Import(OpenedGame& o, const std::function<void(frmBMPImport&)>& act) {
+    bool acted = false;
+    QTimer::singleShot(0, o.window.get(), [&] {
+        auto* dialog = qobject_cast<frmBMPImport*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        acted = true;
+        act(*dialog);
+    });
+    o.window->mnuImportBitmap.trigger();
+    QVERIFY(acted);
+}
 
 }  // namespace
 
@@ -390,7 +371,7 @@ class ImportDialogTest : public QObject {
         QVERIFY(w.Changed());
         QVERIFY(w.Session().sprite.Pixels.at(0) != stored);
 
-        o.Import([&](frmBMPImport& dialog) {
+        Import(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(QString::fromStdString((o.game.Folder() / "none.bmp").string()));
             test::WriteBitmap4(o.game.Folder() / "none.bmp", 16, 32, Pattern(16, 32), Colors());
             dialog.cmdLoad.click();
@@ -412,7 +393,7 @@ class ImportDialogTest : public QObject {
         const std::filesystem::path bitmap = o.game.Folder() / "sprite0.bmp";
         test::WriteBitmap4(bitmap, 16, 32, Pattern(16, 32), Colors());
 
-        o.Import([&](frmBMPImport& dialog) {
+        Import(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(QString::fromStdString(bitmap.string()));
             dialog.cmdLoad.click();
             QVERIFY(dialog.cmdSave.isEnabled());
@@ -428,7 +409,7 @@ class ImportDialogTest : public QObject {
     void closingTheMainWindowClosesTheDialog() {
         OpenedGame o;
         QPointer<frmBMPImport> shown;
-        o.Import([&](frmBMPImport& dialog) {
+        Import(o, [&](frmBMPImport& dialog) {
             shown = &dialog;
             QVERIFY(dialog.isModal());
             QCOMPARE(dialog.parentWidget(), o.window.get());

@@ -18,8 +18,9 @@ namespace kestrel::test {
 TempDir::TempDir() {
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("kestrel-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        auto candidate =
+            std::filesystem::temp_directory_path() /
+            ("kestrel-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             return;
@@ -45,7 +46,8 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
 
 void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {
@@ -68,7 +70,9 @@ RomImage& RomImage::GameCode(const std::string& code) {
     return *this;
 }
 
-RomImage& RomImage::Revision(std::uint8_t revision) { return U8(0xBC, revision); }
+RomImage& RomImage::Revision(std::uint8_t revision) {
+    return U8(0xBC, revision);
+}
 
 RomImage& RomImage::U8(std::size_t offset, std::uint8_t v) {
     Grow(offset + 1);
@@ -98,7 +102,9 @@ RomImage& RomImage::Fill(std::size_t offset, std::size_t count, std::uint8_t v) 
     return *this;
 }
 
-void RomImage::WriteTo(const std::filesystem::path& file) const { WriteBytes(file, bytes_); }
+void RomImage::WriteTo(const std::filesystem::path& file) const {
+    WriteBytes(file, bytes_);
+}
 
 CliResult RunCli(const std::vector<std::string>& args) {
     TempDir io;
@@ -107,8 +113,10 @@ CliResult RunCli(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
 
     std::vector<std::string> argv_storage{KESTREL_CLI};
     argv_storage.insert(argv_storage.end(), args.begin(), args.end());

@@ -11,7 +11,7 @@ namespace kestrel::test {
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,7 +19,7 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -29,7 +29,7 @@ void WriteText(const std::filesystem::path& file, const std::string& text);
 
 // A ROM image built byte by byte; little-endian helpers; grows as needed.
 class RomImage {
-public:
+  public:
     explicit RomImage(std::size_t size = 0x200, std::uint8_t fill = 0xEE);
     RomImage& GameCode(const std::string& code);  // 4 characters at 0xAC
     RomImage& Revision(std::uint8_t revision);    // the byte at 0xBC
@@ -41,7 +41,7 @@ public:
     std::vector<std::uint8_t>& Data() { return bytes_; }
     void WriteTo(const std::filesystem::path& file) const;
 
-private:
+  private:
     void Grow(std::size_t end);
     std::vector<std::uint8_t> bytes_;
 };

@@ -22,7 +22,7 @@ struct SyntheticSprite {
 };
 
 class SyntheticGame {
-public:
+  public:
     static constexpr std::int64_t kPaletteTable = 0x800;
     static constexpr std::int64_t kSpriteBank = 0x1000;
 
@@ -57,7 +57,7 @@ public:
     static std::uint8_t TileByte(int sprite, int frame, std::int64_t k);
     static std::uint16_t Colour(int paletteEntry, int c);
 
-private:
+  private:
     std::string gameCode_;
     std::uint8_t revision_;
     std::vector<std::uint8_t> palettes_;
