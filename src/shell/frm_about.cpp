@@ -47,7 +47,7 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings)
     } credits[] = {
         {Label8, 360, "Map sprite editor for Game Boy Advance ROMs"},
         {Label11, 600, "Written by the Kestrel team"},
-        {Label1, 840, "Free software - keep a copy of your ROM before you edit it"},
+        {Label1, 840, "Changes go straight into the ROM: keep a copy of it"},
     };
     for (const auto& credit : credits) {
         Place(credit.label, 840, credit.top, 5200, 195);
