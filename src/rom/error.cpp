@@ -8,12 +8,10 @@ std::string_view Describe(ErrorKind kind) {
             return "Overflow";
         case ErrorKind::OutOfMemory:
             return "Out of memory";
-            return "Subscript out of range";
         case ErrorKind::TypeMismatch:
             return "Type mismatch";
         case ErrorKind::FileNotFound:
             return "File not found";
-            return "File already open";
         case ErrorKind::DeviceIoError:
             return "Device I/O error";
         case ErrorKind::WriteFailed:
