@@ -11,28 +11,6 @@
 
 namespace kestrel {
 
-namespace {
-
-ErrorKind KindOfErrno(int err) {
-    switch (err) {
-        case ENOENT:
-        case ENOTDIR:
-            return ErrorKind::FileNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return ErrorKind::PermissionDenied;
-        case ENOSPC:
-        case EDQUOT:
-        case EIO:
-            return ErrorKind::DeviceIoError;
-        default:
-            return ErrorKind::FileAccessError;
-    }
-}
-
-}  // namespace
-
 ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
     std::random_device random;
     const std::filesystem::path folder =
@@ -43,7 +21,7 @@ ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::mo
         // 0666 lets the user's umask decide, as for any file the program creates.
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (const int err = errno; fd_ < 0 && err != EEXIST) {
-            throw KestrelError(KindOfErrno(err), target_.string());
+            throw KestrelError(FileErrorKind(err), target_.string());
         }
     }
     if (fd_ < 0) {
@@ -68,7 +46,8 @@ void ReplacementFile::Write(std::span<const std::uint8_t> data) {
             continue;
         }
         if (const int err = errno; n <= 0) {
-            throw KestrelError(n < 0 ? KindOfErrno(err) : ErrorKind::WriteFailed, target_.string());
+            throw KestrelError(n < 0 ? FileErrorKind(err) : ErrorKind::WriteFailed,
+                               target_.string());
         }
         done += static_cast<std::size_t>(n);
     }
@@ -85,7 +64,7 @@ void ReplacementFile::Commit() {
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int err = errno;
-        throw KestrelError(KindOfErrno(err), target_.string());
+        throw KestrelError(FileErrorKind(err), target_.string());
     }
     committed_ = true;
 }

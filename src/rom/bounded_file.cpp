@@ -10,29 +10,11 @@
 
 namespace kestrel {
 
-namespace {
-
-ErrorKind OpenFailureKind(int err) {
-    switch (err) {
-        case ENOENT:
-        case ENOTDIR:
-            return ErrorKind::FileNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return ErrorKind::PermissionDenied;
-        default:
-            return ErrorKind::FileAccessError;
-    }
-}
-
-}  // namespace
-
 BoundedFile::BoundedFile(const std::filesystem::path& path, Mode mode) {
     const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     fd_ = ::open(path.c_str(), flags);
     if (fd_ < 0) {
-        throw KestrelError(OpenFailureKind(errno), path.string());
+        throw KestrelError(FileErrorKind(errno), path.string());
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,6 +1,26 @@
 #include "rom/error.h"
 
+#include <cerrno>
+
 namespace kestrel {
+
+ErrorKind FileErrorKind(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return ErrorKind::FileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ErrorKind::PermissionDenied;
+        case ENOSPC:
+        case EDQUOT:
+        case EIO:
+            return ErrorKind::DeviceIoError;
+        default:
+            return ErrorKind::FileAccessError;
+    }
+}
 
 std::string_view Describe(ErrorKind kind) {
     switch (kind) {

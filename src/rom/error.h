@@ -26,6 +26,9 @@ enum class ErrorKind : int {
     InvalidBitmap = 481,
 };
 
+// The kind of a failed file call, from its errno.
+ErrorKind FileErrorKind(int err);
+
 // The fixed description of a kind, e.g. "Input past end of file".
 std::string_view Describe(ErrorKind kind);
 
