@@ -4,6 +4,7 @@
 
 #include "bitmap/number_routines.h"
 #include "rom/error.h"
+#include "rom/hex_format.h"
 
 namespace kestrel {
 
@@ -16,11 +17,6 @@ std::uint32_t ParseHex(std::string_view digits) {
         throw KestrelError(ErrorKind::TypeMismatch, "\"" + std::string(digits) + "\" is not hex");
     }
     return value;
-}
-
-std::string Hex2(unsigned value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {kDigits[(value >> 4) & 0x0F], kDigits[value & 0x0F]};
 }
 
 }  // namespace
@@ -38,7 +34,7 @@ std::string GbaColorHexToBmpHex(std::string_view gbaHex) {
     for (std::size_t group = 0; group < 3; ++group) {
         const std::int16_t component5 =
             BinaryTextToInteger(std::string_view(bits).substr(group * 5, 5));
-        result += Hex2(static_cast<unsigned>(RoundTo(component5 * 255.0 / 31.0, 0)));
+        result += Hex2(static_cast<std::uint8_t>(RoundTo(component5 * 255.0 / 31.0, 0)));
     }
     return result;
 }

@@ -8,12 +8,13 @@
 
 #include "display/views.h"
 #include "rom/rom_session.h"
+#include "rom/tile_codec.h"
 
 namespace kestrel {
 
-// Tile-major layout of Pixels: 8 x 8 pixels per tile.
+// Tile-major layout of Pixels: 8 x 8 pixels per tile, kTilePixels in all.
 inline constexpr int kTileSide = 8;
-inline constexpr int kTilePixels = kTileSide * kTileSide;
+static_assert(kTileSide * kTileSide == kTilePixels);
 
 // The tiles of the frame, TileColumns x TileRows, counted only when Pixels holds all of them
 // (besides its extra element): 0 for a frame without a whole tile or with buffers too short.

@@ -5,6 +5,7 @@
 #include "display/canvas_geometry.h"
 #include "display/color.h"
 #include "display/drawing.h"
+#include "rom/hex_format.h"
 
 namespace kestrel {
 
@@ -100,10 +101,7 @@ void SpriteEditor::ShowSelectedColor() {
     if (const auto colour = ScreenColour(session_.sprite, SelectedColor_)) {
         selectedColorSwatch_ = *colour;
     }
-    constexpr char kHex[] = "0123456789ABCDEF";
-    paletteIndexCaption_ = "Index: ";
-    paletteIndexCaption_ += kHex[SelectedColor_ >> 4];
-    paletteIndexCaption_ += kHex[SelectedColor_ & 15];
+    paletteIndexCaption_ = "Index: " + Hex2(SelectedColor_);
 }
 
 void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
