@@ -42,7 +42,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         std::ostream& out, std::ostream& err, bool errIsTerminal) {
     std::filesystem::path profile = executable.parent_path() / "Sprites.ini";
     std::size_t i = 0;
-    while (i < argv.size() && argv[i].starts_with("--")) {
+    while (i < argv.size() && argv[i].starts_with("-")) {
         if (argv[i] == "--help" || argv[i] == "-h") {
             out << kUsageText;
             return kSuccess;

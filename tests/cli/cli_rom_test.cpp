@@ -106,6 +106,15 @@ TEST(CliShow, FailuresAndWrongUsage) {
     EXPECT_EQ(ReadBytes(dir / "game.gba"), before);
 }
 
+TEST(CliUsage, BothHelpSpellingsPrintTheUsageAndSucceed) {
+    for (const std::string flag : {"--help", "-h"}) {
+        const auto result = RunCli({flag});
+        EXPECT_EQ(result.exitCode, 0) << flag;
+        EXPECT_TRUE(result.out.starts_with("Usage: kestrel-cli")) << flag;
+        EXPECT_EQ(result.err, "") << flag;
+    }
+}
+
 TEST(CliInfo, RecognisesEveryShippedSection) {
     const struct {
         const char* code;
