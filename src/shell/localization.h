@@ -23,8 +23,6 @@ class InterfaceLanguage {
     InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
 
     const StringTable& Strings() const { return strings_; }
-    // False when the system carries no Qt translation for the language.
-    bool QtTranslated() const { return installed_; }
 
   private:
     const StringTable& strings_;

@@ -14,9 +14,6 @@ class Shape : public QWidget {
     // A line is a 1-pixel-wide strip: give it a width or a height of 1.
     Shape(QWidget* parent, Kind kind, QRect geometry, QColor color);
 
-    Kind ShapeKind() const { return kind_; }
-    QColor Color() const { return color_; }
-
   protected:
     void paintEvent(QPaintEvent* event) override;
 
