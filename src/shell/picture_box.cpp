@@ -40,10 +40,15 @@ void PictureBox::DrawPixels(std::span<const std::int32_t> pixels, int width, int
     FitImage();
     // Opaque copy of the source: the DIB pixels leave the top byte 0, Qt wants it 0xff.
     QImage source(width, height, QImage::Format_RGB32);
+    // A frame too large for memory gets a null image, which has no scan lines to fill.
+    if (source.isNull()) {
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(source.scanLine(y));
+        const auto row = pixels.subspan(static_cast<std::size_t>(y) * width, width);
         for (int x = 0; x < width; ++x) {
-            line[x] = static_cast<std::uint32_t>(pixels[y * width + x]) | 0xff000000u;
+            line[x] = static_cast<std::uint32_t>(row[static_cast<std::size_t>(x)]) | 0xff000000u;
         }
     }
     QPainter painter(&image_);
