@@ -19,8 +19,8 @@ void Place(QWidget& widget, int left, int top, int width, int height) {
 
 constexpr int kPreviewTopTwips = 240;
 constexpr int kPreviewBorder = 1;  // the single-line border around the painted bitmap
-// Sprites are at most 64 pixels a side; a header claiming far more gets no picture rather than
-// an image of gigabytes.
+// The games' frames are at most 128 pixels a side; a header claiming far more gets no picture
+// rather than an image of gigabytes.
 constexpr int kLargestPreview = 1024;
 
 }  // namespace
