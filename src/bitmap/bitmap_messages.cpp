@@ -7,9 +7,7 @@ namespace kestrel {
 inline constexpr std::uint16_t kBitmapLoadingErrorId = 4002;
 
 Message BitmapProcedureFailure(const KestrelError& error, std::string_view procedure) {
-    std::string text = "Error " + std::to_string(error.Number()) + " (" +
-                       std::string(error.Description()) + ") in procedure " +
-                       std::string(procedure) + " of BMPSupport";
+    std::string text = ProcedureFailureMessage(error, procedure, "BMPSupport");
     if (!error.Detail().empty()) {
         text += std::string(kCrLf) + error.Detail();
     }

@@ -63,9 +63,10 @@ KestrelError::KestrelError(ErrorKind kind, std::string detail)
       kind_(kind),
       detail_(std::move(detail)) {}
 
-std::string ProcedureFailureMessage(const KestrelError& error, std::string_view procedure) {
+std::string ProcedureFailureMessage(const KestrelError& error, std::string_view procedure,
+                                    std::string_view module) {
     return "Error " + std::to_string(error.Number()) + " (" + std::string(error.Description()) +
-           ") in procedure " + std::string(procedure) + " of frmKestrel";
+           ") in procedure " + std::string(procedure) + " of " + std::string(module);
 }
 
 }  // namespace kestrel

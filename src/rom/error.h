@@ -48,7 +48,9 @@ class KestrelError : public std::runtime_error {
     std::string detail_;
 };
 
-// "Error 62 (Input past end of file) in procedure LoadSpriteStructure of frmKestrel"
-std::string ProcedureFailureMessage(const KestrelError& error, std::string_view procedure);
+// "Error 62 (Input past end of file) in procedure LoadSpriteStructure of frmKestrel"; the
+// bitmap routines name their own module.
+std::string ProcedureFailureMessage(const KestrelError& error, std::string_view procedure,
+                                    std::string_view module = "frmKestrel");
 
 }  // namespace kestrel
