@@ -87,14 +87,11 @@ std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t ind
         rom.Read(state.SpriteBankOffset + index * kSpriteHeaderSize, headerBytes);
         const SpriteHeader header = DecodeSpriteHeader(headerBytes);
         FillHeaderTexts(sprite.texts, index, header);
-        sprite.WidthB = header.Width;
-        sprite.HeightB = header.Height;
 
         std::array<std::uint8_t, kFrameEntrySize> entryBytes{};
         rom.Read(PointerToOffset(header.SpritePointer) + frame * kFrameEntrySize, entryBytes);
         const FrameEntry entry = DecodeFrameEntry(entryBytes);
         FillFrameEntryTexts(sprite.texts, entry);
-        sprite.SpriteOff = static_cast<std::int32_t>(entry.GraphicsPointer & 0x00FFFFFF);
 
         const std::vector<PaletteEntry> palettes = ReadPaletteTable(rom, state.PaletteTableOffset);
         const std::int64_t paletteOffset =
@@ -102,10 +99,17 @@ std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t ind
                 ? -1
                 : PointerToOffset(
                       palettes[ChoosePaletteEntry(palettes, header.PaletteNumber)].PalettePointer);
-        sprite.PaletteOffset = CheckedOffset(rom, paletteOffset, 32);
+        const std::int32_t checkedPaletteOffset = CheckedOffset(rom, paletteOffset, 32);
 
         LoadSpriteGraphics(sprite, rom, PointerToOffset(entry.GraphicsPointer),
-                           sprite.PaletteOffset, TileCount(header.Height), TileCount(header.Width));
+                           checkedPaletteOffset, TileCount(header.Height), TileCount(header.Width));
+        // The size and the two offsets that export and import work with change only together
+        // with the frame: after a failed load, an import would otherwise write the new sprite's
+        // size at the earlier frame's offset, over whatever follows that frame in the ROM.
+        sprite.WidthB = header.Width;
+        sprite.HeightB = header.Height;
+        sprite.SpriteOff = SpriteOffOf(entry.GraphicsPointer);
+        sprite.PaletteOffset = checkedPaletteOffset;
         sprite.DecodedIndex = index;
         return std::nullopt;
     } catch (const KestrelError& error) {

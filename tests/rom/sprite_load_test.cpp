@@ -135,15 +135,8 @@ TEST(SpriteRecords, PointersAreSignedAndSpriteOffKeepsLow24Bits) {
     EXPECT_EQ(PointerToOffset(0x09123456), 0x1123456);
     EXPECT_LT(PointerToOffset(0x07FFFFFF), 0);
     EXPECT_LT(PointerToOffset(0x80000000), 0);
-
-    // The graphics pointer lies past this file: the load fails, but SpriteOff was already set.
-    TempDir dir;
-    RomImage rom = test::WorkedExampleRom();
-    rom.U32(0x3A5010, 0x09123456).WriteTo(dir / "game.gba");
-    WriteText(dir / "Sprites.ini", test::WorkedExampleProfile());
-    RomSession session = Open(dir / "game.gba", dir / "Sprites.ini");
-    EXPECT_TRUE(LoadSpriteStructure(session, 5, 2));
-    EXPECT_EQ(session.sprite.SpriteOff, 0x123456);
+    EXPECT_EQ(SpriteOffOf(0x08123456), 0x123456);
+    EXPECT_EQ(SpriteOffOf(0x09123456), 0x123456);
 }
 
 TEST(SpriteRecords, NegativeWidthShowsAsSignedDecimal) {
@@ -209,7 +202,7 @@ TEST(LoadSpriteStructure, DamagedInputsFailWithTheLoadMessage) {
     }
 }
 
-TEST(LoadSpriteStructure, FailureLeavesEarlierFrameButNewHeaderTexts) {
+TEST(LoadSpriteStructure, FailureLeavesTheEarlierFrameWholeButShowsTheNewHeader) {
     SyntheticGame game;
     game.AddPalette(0).AddSprite(SyntheticSprite{}).AddSprite(SyntheticSprite{.width = 32});
     RomImage rom = game.Build();
@@ -221,7 +214,12 @@ TEST(LoadSpriteStructure, FailureLeavesEarlierFrameButNewHeaderTexts) {
     const LoadedSprite before = session.sprite;
     EXPECT_TRUE(LoadSpriteStructure(session, 1, 0));
     EXPECT_EQ(session.sprite.texts.lblSpriteNumber, "1");
-    EXPECT_EQ(session.sprite.WidthB, 32);
+    EXPECT_EQ(session.sprite.texts.lblSpriteWidth, "32");
+    // What export and import would work with still describes the earlier frame as a whole.
+    EXPECT_EQ(session.sprite.WidthB, before.WidthB);
+    EXPECT_EQ(session.sprite.HeightB, before.HeightB);
+    EXPECT_EQ(session.sprite.SpriteOff, before.SpriteOff);
+    EXPECT_EQ(session.sprite.PaletteOffset, before.PaletteOffset);
     EXPECT_EQ(session.sprite.Pixels, before.Pixels);
     EXPECT_EQ(session.sprite.GraphicsOffset, before.GraphicsOffset);
     EXPECT_EQ(session.sprite.DecodedIndex, 0);
