@@ -81,6 +81,12 @@ std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
     constexpr const char* kProcedure = "ExportBitmap";
     try {
         RequireTileAlignedFrame(WidthB, HeightB);
+        // Replacing an existing file without asking is the export's way, but a bitmap put in
+        // the place of the open ROM would destroy the user's work.
+        std::error_code sameFile;
+        if (std::filesystem::equivalent(bitmapPath, romPath, sameFile)) {
+            throw KestrelError(ErrorKind::TargetIsTheRom, bitmapPath.string());
+        }
         std::vector<std::uint8_t> file;
         {
             const BoundedFile rom(romPath, BoundedFile::Mode::Read);

@@ -50,6 +50,8 @@ std::string_view Describe(ErrorKind kind) {
             return "No frame decoded";
         case ErrorKind::FrameHasNoTiles:
             return "Frame has no tiles";
+        case ErrorKind::TargetIsTheRom:
+            return "The target is the ROM file itself";
         case ErrorKind::InvalidBitmap:
             return "Invalid bitmap";
     }

@@ -23,6 +23,7 @@ enum class ErrorKind : int {
     InvalidSpriteSize = 380,
     NoFrameDecoded = 381,
     FrameHasNoTiles = 382,
+    TargetIsTheRom = 383,
     InvalidBitmap = 481,
 };
 

@@ -192,6 +192,22 @@ TEST(ExportBitmap, ReplacesAnExistingFileAndFailsCleanlyInAMissingFolder) {
     EXPECT_TRUE(message->text.starts_with("Error 53 (File not found)")) << message->text;
 }
 
+TEST(ExportBitmap, NeverReplacesTheRomItself) {
+    TempDir dir;
+    FrameRom(128).WriteTo(dir / "rom.gba");
+    std::filesystem::create_hard_link(dir / "rom.gba", dir / "same.bmp");
+    const auto before = ReadBytes(dir / "rom.gba");
+    for (const char* target : {"rom.gba", "same.bmp"}) {
+        const auto message = ExportBitmap(dir / target, dir / "rom.gba", kTiles, 16, 16, kPalette);
+        ASSERT_TRUE(message.has_value()) << target;
+        EXPECT_TRUE(
+            message->text.starts_with("Error 383 (The target is the ROM file itself) in procedure "
+                                      "ExportBitmap of BMPSupport"))
+            << message->text;
+    }
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+}
+
 TEST(NumberRoutines, DecimalToBinaryText) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"0", "000000000000000"},
