@@ -38,9 +38,13 @@ std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t ind
                                            std::uint8_t frame);
 
 // Packs Pixels into tiles and writes them at `offset`, plus the copy of sprite 89 in BPR and BPG
-// when the bytes at the copy's place equal the frame's current bytes. A range outside the file
-// is refused before anything is written; the data is flushed before success.
+// when the bytes at the copy's place equal the frame's current bytes, and the 16 colours at
+// PaletteOffset when one was edited since the load. A range outside the file is refused before
+// anything is written; the data is flushed before success.
 std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset);
+
+// Writes the 16 colours of the loaded frame at PaletteOffset, refused like SaveSprite's writes.
+std::optional<Message> SavePalette(RomSession& session);
 
 // Replaces `limits` by the table of the game prefix; leaves it alone for another prefix.
 void BuildFrameLimits(std::string_view gamePrefix, std::vector<std::uint8_t>& limits);

@@ -57,6 +57,8 @@ struct LoadedSprite {
     // The frame as DIB pixels 0x00RRGGBB, row-major; N + 1 elements, filled by the display.
     std::vector<std::int32_t> SpriteBits;
     std::array<std::int16_t, 16> Palette{};
+    // A colour was edited since the load: Save then writes the 16 colours with the tiles.
+    bool PaletteEdited = false;
     std::int32_t TileColumns = 0;
     std::int32_t TileRows = 0;
     std::int32_t GraphicsOffset = 0;

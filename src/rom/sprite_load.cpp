@@ -69,6 +69,7 @@ void LoadSpriteGraphics(LoadedSprite& sprite, const BoundedFile& rom, std::int64
         sprite.Palette[c] =
             static_cast<std::int16_t>(colourBytes[2 * c] | (colourBytes[2 * c + 1] << 8));
     }
+    sprite.PaletteEdited = false;
     sprite.GraphicsOffset = graphics;
     sprite.SelectedTile = 0;
 }

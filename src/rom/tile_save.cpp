@@ -33,7 +33,31 @@ std::vector<std::uint8_t> ReadRange(const BoundedFile& rom, std::int64_t offset,
     return bytes;
 }
 
+WriteRange PaletteRange(const LoadedSprite& sprite) {
+    WriteRange range{sprite.PaletteOffset, {}};
+    for (const std::int16_t colour : sprite.Palette) {
+        const auto value = static_cast<std::uint16_t>(colour);
+        range.bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        range.bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    return range;
+}
+
 }  // namespace
+
+void WriteRanges(BoundedFile& rom, std::span<const WriteRange> ranges) {
+    for (const WriteRange& range : ranges) {
+        if (range.offset < 0 ||
+            !rom.Contains(range.offset, static_cast<std::int64_t>(range.bytes.size()))) {
+            throw KestrelError(ErrorKind::OffsetOutsideFile,
+                               "offset " + std::to_string(range.offset));
+        }
+    }
+    for (const WriteRange& range : ranges) {
+        rom.Write(range.offset, range.bytes);
+    }
+    rom.Flush();
+}
 
 std::int32_t Sprite89TwinDelta(std::string_view gamePrefix, char languageLetter) {
     const bool bpr = gamePrefix == "BPR";
@@ -83,14 +107,39 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
                                                           ReadRange(rom, twinOffset, packed.size());
             }
         }
-        rom.Write(offset, packed);
+        // Every range is gathered and checked first, so a refused one leaves all unwritten.
+        std::vector<WriteRange> ranges{{offset, packed}};
         if (writeTwin) {
-            rom.Write(twinOffset, packed);
+            ranges.push_back({twinOffset, packed});
         }
-        rom.Flush();
+        if (sprite.PaletteEdited) {
+            ranges.push_back(PaletteRange(sprite));
+        }
+        WriteRanges(rom, ranges);
+        session.sprite.PaletteEdited = false;
         return std::nullopt;
     } catch (const KestrelError& error) {
         return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "SaveSprite")};
+    }
+}
+
+std::optional<Message> SavePalette(RomSession& session) {
+    try {
+        if (!session.sprite.DecodedIndex) {
+            throw KestrelError(ErrorKind::NoFrameDecoded);
+        }
+        const OpenRomState& state = session.rom;
+        if (state.strCurrentROM.empty() || !state.RomLoaded) {
+            return std::nullopt;
+        }
+        MakeWritableByOwner(state.strCurrentROM);
+        BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
+        const std::vector<WriteRange> ranges{PaletteRange(session.sprite)};
+        WriteRanges(rom, ranges);
+        session.sprite.PaletteEdited = false;
+        return std::nullopt;
+    } catch (const KestrelError& error) {
+        return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "SavePalette")};
     }
 }
 
