@@ -49,6 +49,7 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
     editor_.DrawSprite();
     editor_.DrawTile();
     editor_.DrawPalette();
+    editor_.Document().FrameLoaded(nullptr);
 }
 
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
@@ -66,7 +67,8 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
         editor_.DrawTile();
         editor_.DrawPalette();
     }
-    session_.Changed = false;
+    editor_.Document().FrameLoaded(nullptr);
+    editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
     editor_.ResetSelectedColor(windowColour_);
     return true;
@@ -91,13 +93,13 @@ void EditorCommands::Save() {
     if (const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset)) {
         prompt_.Tell(*failure);
     }
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
 }
 
 void EditorCommands::Reload(const NavigatorFields& fields) {
     LoadAndDraw(fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
 }
 
@@ -123,7 +125,7 @@ void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
         Save();
     }
     RunStep(step, fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
 }
 
 void EditorCommands::RunStep(Step step, NavigatorFields& fields) {

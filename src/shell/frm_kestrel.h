@@ -57,6 +57,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     std::int32_t PaletteOffset() const { return session_.sprite.PaletteOffset; }
     bool Changed() const { return session_.Changed; }
     const SpriteEditor& Editor() const { return editor_; }
+    SpriteDocument& Document() { return document_; }
     // Go with the navigator's fields as they stand; the import dialog runs it when it closes.
     void RunGo();
     // Open ROM with a path chosen elsewhere: everything of the command after its file dialog.
@@ -222,8 +223,9 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
 
     const StringTable& strings_;
     ShellBackends backends_;
-    RomSession session_;
-    SpriteEditor editor_{session_, *this, WindowScreenColour()};
+    SpriteDocument document_;
+    RomSession& session_{document_.session};
+    SpriteEditor editor_{document_, *this, WindowScreenColour()};
     EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
 };

@@ -75,9 +75,10 @@ class EditorCommandsTest : public ::testing::Test {
     TempDir dir;
     SyntheticGame game{"AXVE"};
     SyntheticGame::Files files;
-    RomSession session;
+    SpriteDocument document;
+    RomSession& session = document.session;
     NullViews views;
-    SpriteEditor editor{session, views, kWindowColour};
+    SpriteEditor editor{document, views, kWindowColour};
     ScriptedPrompt prompt;
     EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
     NavigatorFields fields;
