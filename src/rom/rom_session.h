@@ -65,6 +65,8 @@ struct LoadedSprite {
     std::int32_t SelectedTile = 0;
     // The index given to the load that decoded Pixels; nullopt before any frame was decoded.
     std::optional<std::uint8_t> DecodedIndex;
+    // The frame number given to that load.
+    std::uint8_t DecodedFrame = 0;
 
     // N: the pixel elements in use (the buffer less its extra element).
     std::size_t PixelCount() const { return Pixels.empty() ? 0 : Pixels.size() - 1; }

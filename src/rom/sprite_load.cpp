@@ -112,6 +112,7 @@ std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t ind
         sprite.SpriteOff = SpriteOffOf(entry.GraphicsPointer);
         sprite.PaletteOffset = checkedPaletteOffset;
         sprite.DecodedIndex = index;
+        sprite.DecodedFrame = frame;
         return std::nullopt;
     } catch (const KestrelError& error) {
         return Message{Message::Icon::Critical,
