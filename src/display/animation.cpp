@@ -50,6 +50,8 @@ std::optional<AnimationImage> AnimationFrame(const RomSession& session, std::uin
     if (LoadSpriteStructure(scratch, *sprite.DecodedIndex, frame)) {
         return std::nullopt;
     }
+    // Every frame of a sprite shares its palette, with the colours as edited.
+    scratch.sprite.Palette = sprite.Palette;
     return ImageOf(scratch.sprite);
 }
 

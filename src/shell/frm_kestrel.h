@@ -21,7 +21,10 @@
 #include "display/views.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
+#include "shell/animation_preview.h"
+#include "shell/colour_dialog.h"
 #include "shell/common_dialog.h"
+#include "shell/frame_editor.h"
 #include "shell/message_box.h"
 #include "shell/picture_box.h"
 #include "shell/shape.h"
@@ -34,6 +37,7 @@ namespace kestrel {
 struct ShellBackends {
     FileDialogBackend files = clsCommonDialog::QtBackend();
     MessageBoxBackend messages = QtMessageBoxBackend();
+    ColourDialogBackend colours = QtColourDialogBackend();
     std::filesystem::path programFolder = ProgramFolder();
 
     static std::filesystem::path ProgramFolder();
@@ -62,6 +66,10 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void RunGo();
     // Open ROM with a path chosen elsewhere: everything of the command after its file dialog.
     void OpenRomFile(const std::filesystem::path& rom);
+
+    // The frame editor and the animation preview once opened (View menu), else null.
+    FrameEditor* FrameEditorWindow() { return frameEditor_.get(); }
+    AnimationPreview* AnimationWindow() { return animationPreview_.get(); }
 
     // The import dialog registers itself so that closing the main window closes it too.
     void SetImportDialog(QWidget* dialog) { importDialog_ = dialog; }
@@ -164,6 +172,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QMenu mnuEdit{this};
     QAction mnuUndo{this};
     QAction mnuRedo{this};
+    QAction mnuSepEditColor{this};
+    QAction mnuEditColor{this};
     QMenu mnuView{this};
     QAction mnuReloadSprite{this};
     QAction mnuSeparator3{this};
@@ -172,6 +182,9 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeparator4{this};
     QAction mnuPrevFrame{this};
     QAction mnuNextFrame{this};
+    QAction mnuSepFrameWindows{this};
+    QAction mnuFrameEditor{this};
+    QAction mnuAnimation{this};
     QMenu mnuTools{this};
     QMenu mnuShowGridlines{this};
     QAction mnuGridsDrawingCanvas{this};
@@ -220,6 +233,9 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuReadme_Click();
     void mnuAbout_Click();
     void mnuImportBitmap_Click();
+    void mnuEditColor_Click();
+    void mnuFrameEditor_Click();
+    void mnuAnimation_Click();
 
     const StringTable& strings_;
     ShellBackends backends_;
@@ -228,6 +244,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     SpriteEditor editor_{document_, *this, WindowScreenColour()};
     EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
+    std::unique_ptr<FrameEditor> frameEditor_;
+    std::unique_ptr<AnimationPreview> animationPreview_;
 };
 
 }  // namespace kestrel
