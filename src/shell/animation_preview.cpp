@@ -143,6 +143,11 @@ void AnimationPreview::DocumentChanged(const DocumentChange& change) {
             ShowFrame();
             break;
         case DocumentChange::What::Pixels:
+            // While playing, the next step shows the paint; a paused preview shows it now.
+            if (!playing_ && sequence_.Frame() == document_.session.sprite.DecodedFrame) {
+                ShowFrame();
+            }
+            break;
         case DocumentChange::What::ChangedFlag:
         case DocumentChange::What::History:
             break;

@@ -222,6 +222,11 @@ class FrameWindowsTest : public QObject {
         preview->cmdPlay.click();
         QVERIFY(!preview->timer.isActive());
         QCOMPARE(preview->cmdPlay.text(), QString("Play"));
+        // Paused on the current frame, paint in the main window shows at once.
+        ClickAt(w.picSelectPalette, QPoint(8, 8));
+        ClickAt(w.picEditTile, Cell(0, 0));
+        QCOMPARE(preview->picFrame.pixmap().toImage().pixel(0, 0) & 0xFFFFFF,
+                 Dib(w.Session().sprite.Palette[0]));
         preview->cmdPlay.click();
         QVERIFY(preview->timer.isActive());
         preview->txtSpeed.setValue(30);
