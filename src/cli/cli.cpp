@@ -61,8 +61,8 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         return kUsage;
     }
     static const std::map<std::string, std::function<int(const Context&, const Args&)>> commands = {
-        {"info", RunInfo},     {"show", RunShow},     {"palette", RunPalette},
-        {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
+        {"info", RunInfo},          {"show", RunShow},     {"palette", RunPalette},
+        {"export", RunExport},      {"import", RunImport}, {"export-all", RunExportAll},
         {"set-color", RunSetColor},
     };
     const auto it = commands.find(argv[i]);

@@ -44,7 +44,8 @@ struct AnimationImage {
 
 // Frame `frame` of the sprite the session decoded last: its own buffers for the frame they hold
 // (so unsaved paint shows), otherwise read from the ROM into a copy of the session, which the
-// session never sees, drawn with the session's colours. nullopt when that frame cannot be read or has no tiles.
+// session never sees, drawn with the session's colours. nullopt when that frame cannot be read or
+// has no tiles.
 std::optional<AnimationImage> AnimationFrame(const RomSession& session, std::uint8_t frame);
 
 }  // namespace kestrel

@@ -380,8 +380,8 @@ void frmKestrel::EnableEditing(bool enable) {
         control->setEnabled(enable);
     }
     for (QAction* item : {&mnuSave, &mnuImportBitmap, &mnuExportBitmap, &mnuReloadSprite,
-                          &mnuPrevIndex, &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame,
-                          &mnuEditColor, &mnuFrameEditor, &mnuAnimation}) {
+                          &mnuPrevIndex, &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame, &mnuEditColor,
+                          &mnuFrameEditor, &mnuAnimation}) {
         item->setEnabled(enable);
     }
     txtPaletteNumber.setEnabled(enable);

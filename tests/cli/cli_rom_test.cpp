@@ -225,9 +225,14 @@ TEST(CliSetColor, WritesOneColourOrRefuses) {
         std::vector<std::string> words;
         int exitCode;
     } refused[] = {
-        {{"0", "16", "#FFFFFF"}, 2}, {{"0", "1", "FFFFFF"}, 2},   {{"0", "1", "#FFFFF"}, 2},
-        {{"0", "1", "0x8000"}, 2},   {{"0", "1", "#GGGGGG"}, 2},  {{"0", "1", "0x12"}, 2},
-        {{"0", "1"}, 2},             {{"1", "1", "#FFFFFF"}, 1},
+        {{"0", "16", "#FFFFFF"}, 2},
+        {{"0", "1", "FFFFFF"}, 2},
+        {{"0", "1", "#FFFFF"}, 2},
+        {{"0", "1", "0x8000"}, 2},
+        {{"0", "1", "#GGGGGG"}, 2},
+        {{"0", "1", "0x12"}, 2},
+        {{"0", "1"}, 2},
+        {{"1", "1", "#FFFFFF"}, 1},
     };
     for (const auto& r : refused) {
         std::vector<std::string> argv{"--profile", ini, "set-color", path};

@@ -39,8 +39,8 @@ TEST(ColorConversion, ChosenColourReducedToTheStoredForm) {
         std::uint8_t r, g, b;
         std::uint16_t replaced, stored;
     } cases[] = {
-        {255, 255, 255, 0x0000, 0x7FFF}, {0, 0, 0, 0x7FFF, 0x0000},    {255, 0, 0, 0, 0x001F},
-        {0, 255, 0, 0, 0x03E0},          {0, 0, 255, 0, 0x7C00},       {7, 8, 15, 0, 0x0420},
+        {255, 255, 255, 0x0000, 0x7FFF}, {0, 0, 0, 0x7FFF, 0x0000},       {255, 0, 0, 0, 0x001F},
+        {0, 255, 0, 0, 0x03E0},          {0, 0, 255, 0, 0x7C00},          {7, 8, 15, 0, 0x0420},
         {16, 0, 0, 0x8000, 0x8002},      {255, 255, 255, 0xFFFF, 0xFFFF},
     };
     for (const auto& c : cases) {
