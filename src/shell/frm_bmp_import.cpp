@@ -133,8 +133,7 @@ void frmBMPImport::cmdSave_Click() {
     const LoadedSprite& sprite = session_.sprite;
     // Both parts are checked before either is written, so a refusal leaves the ROM as it was.
     if (const auto refused =
-            ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, sprite.SpriteOff,
-                         sprite.WidthB, sprite.HeightB, sprite.PaletteOffset,
+            ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, PlaceOf(sprite),
                          ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_)) {
         Tell(*refused);
     }

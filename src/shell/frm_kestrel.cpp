@@ -612,8 +612,8 @@ void frmKestrel::mnuExportBitmap_Click() {
     if (target.isEmpty()) {
         return;
     }
-    const auto failure = ExportBitmap(ToPath(target), session_.rom.strCurrentROM, SpriteOff(),
-                                      HeightB(), WidthB(), PaletteOffset());
+    const auto failure = ExportBitmap(ToPath(target), session_.rom.strCurrentROM,
+                                      PlaceOf(session_.sprite), ImageFileType::Bitmap);
     if (failure) {
         Tell(*failure);
     }
