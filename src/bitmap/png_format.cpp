@@ -18,6 +18,8 @@
 
 #include "bitmap/bitmap_color.h"
 #include "bitmap/image_format.h"
+#include "bitmap/png_header.h"
+#include "rom/bounded_file.h"
 #include "rom/error.h"
 
 namespace kestrel {
@@ -412,6 +414,29 @@ class PngFileFormat final : public ImageFormat {
 };
 
 }  // namespace
+
+std::optional<PngDimensions> ReadPngDimensions(const std::filesystem::path& file) {
+    // Signature, IHDR length and type, then width and height, big-endian.
+    constexpr std::size_t kHeaderBytes = 24;
+    std::array<std::uint8_t, kHeaderBytes> start{};
+    try {
+        const BoundedFile in(file, BoundedFile::Mode::Read);
+        if (!in.Contains(0, kHeaderBytes)) {
+            return std::nullopt;
+        }
+        in.Read(0, start);
+    } catch (const KestrelError&) {
+        return std::nullopt;
+    }
+    if (png_sig_cmp(start.data(), 0, 8) != 0 || std::memcmp(start.data() + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    const auto big32 = [&](std::size_t at) {
+        return std::int64_t{start[at]} << 24 | std::int64_t{start[at + 1]} << 16 |
+               std::int64_t{start[at + 2]} << 8 | std::int64_t{start[at + 3]};
+    };
+    return PngDimensions{big32(16), big32(20)};
+}
 
 const ImageFormat& PngFormat() {
     static const PngFileFormat format;

@@ -86,8 +86,9 @@ void frmBMPImport::cmdLoad_Click() {
     cmdSave.setEnabled(false);
 
     clsCommonDialog dialog(fileDialogs_);
-    strBitmapPath_ = dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
-                                     QStringLiteral("Bitmaps (*.bmp)|*.bmp"), 6148);
+    strBitmapPath_ =
+        dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
+                        QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png"), 6148);
     if (strBitmapPath_.isEmpty()) {
         return;
     }
