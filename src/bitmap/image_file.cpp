@@ -10,7 +10,7 @@ namespace kestrel {
 
 namespace {
 
-// A 256-frame sheet of 256 x 256 true-colour pixels is 64 MiB raw; no image of ours comes near.
+// Far beyond any frame's or sheet's image, which is at most a few megabytes even uncompressed.
 constexpr std::int64_t kLargestImageFile = std::int64_t{64} << 20;
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "bitmap/bitmap_color.h"
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
+#include "bitmap/number_routines.h"
 #include "png_bytes.h"
 #include "rom/string_table.h"
 #include "support/fixture.h"
@@ -283,6 +284,42 @@ TEST(PngImport, ColourPixelsTakeTheLowestIndexOfTheirColourAndTransparentIsZero)
     for (int x = 0; x < 16; ++x) {
         EXPECT_EQ(IndexAt(tiles, 16, x, 0), x == 9 ? 4 : x) << x;
         EXPECT_EQ(IndexAt(tiles, 16, x, 5), 0) << x;
+    }
+}
+
+TEST(PngImport, GreyPngsOfEightAndSixteenBitsMatchTheSpritesGreys) {
+    for (const std::uint8_t depth : {8, 16}) {
+        SCOPED_TRACE("bit depth " + std::to_string(depth));
+        TempDir dir;
+        RomImage rom(kTiles + 128 + 16, 0xEE);
+        for (int c = 0; c < 16; ++c) {
+            const int g = 2 * c;  // a grey: all three components alike
+            rom.U16(static_cast<std::size_t>(kPalette + 2 * c),
+                    static_cast<std::uint16_t>(g | g << 5 | g << 10));
+        }
+        rom.WriteTo(dir / "rom.gba");
+        RawPng p{16, 16, depth, 0, {}, {}};
+        for (int y = 0; y < 16; ++y) {
+            std::vector<std::uint8_t> row;
+            for (int x = 0; x < 16; ++x) {
+                const int c = (x + y) % 16;
+                const auto grey = static_cast<std::uint8_t>(RoundTo(2 * c * 255.0 / 31.0, 0));
+                row.push_back(grey);
+                if (depth == 16) {
+                    row.push_back(grey);  // v * 257: the same grey at 16 bits
+                }
+            }
+            p.rows.push_back(row);
+        }
+        WriteBytes(dir / "f.png", PngBytes(p));
+        const auto message = ImportBitmapImage(dir / "f.png", dir / "rom.gba", Place(16, 16), En());
+        ASSERT_EQ(message, std::nullopt) << message->text;
+        const auto tiles = Range(ReadBytes(dir / "rom.gba"), kTiles, 128);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                ASSERT_EQ(IndexAt(tiles, 16, x, y), (x + y) % 16) << x << "," << y;
+            }
+        }
     }
 }
 
