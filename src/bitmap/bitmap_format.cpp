@@ -127,6 +127,8 @@ class BitmapFileFormat final : public ImageFormat {
         return ComposeBitmap(colours, tiles, width, height);
     }
 
+    bool MatchesCurrentColours() const override { return false; }
+
     DecodedPicture Decode(std::span<const std::uint8_t> file,
                           const PictureRequest& request) const override {
         const BitmapHeader header = ReadUsableHeader(file);

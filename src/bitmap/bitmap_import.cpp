@@ -19,9 +19,8 @@ DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesys
                            const FramePlace& place, std::int64_t maxFrames) {
     PictureRequest request{place.width, place.height, maxFrames, {}};
     const ImageFormat& format = ReadFormatOf(file);
-    // Only a PNG's colour pixels are matched against the sprite's colours; a bitmap import
-    // never reads the ROM before it writes.
-    if (&format == &PngFormat()) {
+    // A bitmap import never reads the ROM before it writes.
+    if (format.MatchesCurrentColours()) {
         const BoundedFile rom(romPath, BoundedFile::Mode::Read);
         if (!rom.Contains(place.paletteOffset, 32)) {
             throw KestrelError(ErrorKind::ReadPastEnd,

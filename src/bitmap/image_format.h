@@ -50,6 +50,9 @@ class ImageFormat {
     virtual std::vector<std::uint8_t> Compose(std::span<const std::uint8_t> colours,
                                               std::span<const std::uint8_t> tiles,
                                               std::int64_t width, std::int64_t height) const = 0;
+    // True when Decode may match pixels against the request's current colours, which the
+    // caller then has to read first.
+    virtual bool MatchesCurrentColours() const = 0;
     // Throws KestrelError InvalidBitmap, saying what is wrong, for a file refused as a whole.
     virtual DecodedPicture Decode(std::span<const std::uint8_t> file,
                                   const PictureRequest& request) const = 0;

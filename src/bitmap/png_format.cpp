@@ -350,6 +350,8 @@ class PngFileFormat final : public ImageFormat {
         return file;
     }
 
+    bool MatchesCurrentColours() const override { return true; }
+
     DecodedPicture Decode(std::span<const std::uint8_t> file,
                           const PictureRequest& request) const override {
         constexpr std::size_t kSignature = 8;
