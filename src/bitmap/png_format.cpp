@@ -98,7 +98,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 struct ReadHandles {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ReadHandles(PngReport& report) {
+    explicit ReadHandles(PngReport& report) {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &report, OnPngError, OnPngWarning);
         if (png != nullptr) {
             info = png_create_info_struct(png);
@@ -270,7 +270,7 @@ void FlushMemory(png_structp) {}
 struct WriteHandles {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    WriteHandles(PngReport& report) {
+    explicit WriteHandles(PngReport& report) {
         png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &report, OnPngError, OnPngWarning);
         if (png != nullptr) {
             info = png_create_info_struct(png);

@@ -170,6 +170,27 @@ TEST(PngRoundTrip, ExportThenImportGivesBackEveryTileByteAndColour) {
     }
 }
 
+TEST(PngExport, NeverReplacesTheRomAndKeepsAnOldFileOnFailure) {
+    TempDir dir;
+    RomImage rom = FrameRom(16, 16, 1);
+    rom.WriteTo(dir / "rom.gba");
+    const auto before = ReadBytes(dir / "rom.gba");
+    const auto itself =
+        ExportBitmap(dir / "rom.gba", dir / "rom.gba", Place(16, 16), ImageFileType::Png);
+    ASSERT_TRUE(itself.has_value());
+    EXPECT_TRUE(
+        itself->text.starts_with("Error 383 (The target is the ROM file itself) in procedure "
+                                 "ExportBitmap of BMPSupport"))
+        << itself->text;
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+    WriteBytes(dir / "old.png", {1, 2, 3});
+    const auto outside = ExportBitmap(dir / "old.png", dir / "rom.gba",
+                                      FramePlace{kTiles, 64, 64, kPalette}, ImageFileType::Png);
+    ASSERT_TRUE(outside.has_value());
+    EXPECT_TRUE(outside->text.starts_with("Error 62 (Input past end of file)")) << outside->text;
+    EXPECT_EQ(ReadBytes(dir / "old.png"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 TEST(PngImport, PngsImageMagickWritesInEachFormImportToTheSameTiles) {
     if (!HaveImageMagick()) {
         GTEST_SKIP() << "ImageMagick is not installed";
