@@ -41,7 +41,6 @@ constexpr png_alloc_size_t kLargestChunk = 1u << 22;
 struct PngReport {
     std::array<char, 200> error{};
     std::array<char, 200> warning{};
-    bool failed = false;
 };
 
 void Store(std::array<char, 200>& into, png_const_charp message) {
@@ -51,7 +50,6 @@ void Store(std::array<char, 200>& into, png_const_charp message) {
 void OnPngError(png_structp png, png_const_charp message) {
     auto* report = static_cast<PngReport*>(png_get_error_ptr(png));
     Store(report->error, message);
-    report->failed = true;
     png_longjmp(png, 1);
 }
 
