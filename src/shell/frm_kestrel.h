@@ -167,6 +167,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeperator1{this};
     QAction mnuImportBitmap{this};
     QAction mnuExportBitmap{this};
+    QAction mnuImportSheet{this};
+    QAction mnuExportSheet{this};
     QAction mnuSeparator2{this};
     QAction mnuExit{this};
     QMenu mnuEdit{this};
@@ -233,6 +235,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuReadme_Click();
     void mnuAbout_Click();
     void mnuImportBitmap_Click();
+    void mnuImportSheet_Click();
+    void mnuExportSheet_Click();
     void mnuEditColor_Click();
     void mnuFrameEditor_Click();
     void mnuAnimation_Click();
