@@ -6,7 +6,6 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/replacement_file.h"
-#include "rom/bounded_file.h"
 #include "rom/error.h"
 
 namespace kestrel {
@@ -24,8 +23,7 @@ void Put32(std::vector<std::uint8_t>& file, std::int64_t offset, std::uint32_t v
     Put16(file, offset + 2, value >> 16);
 }
 
-std::vector<std::uint8_t> ReadRange(const BoundedFile& rom, std::int64_t offset,
-                                    std::int64_t length) {
+std::vector<std::uint8_t> ReadRange(const RomView& rom, std::int64_t offset, std::int64_t length) {
     // Checked before the buffer exists, so a wild header cannot make a huge allocation.
     if (offset < 0) {
         throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
@@ -74,10 +72,14 @@ std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteByt
     return file;
 }
 
-std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
-                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
-                                    std::int16_t HeightB, std::int16_t WidthB,
-                                    std::int32_t PaletteOffset) {
+namespace {
+
+template <typename ViewOf>
+std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
+                                        const std::filesystem::path& romPath,
+                                        std::int32_t SpriteOff, std::int16_t HeightB,
+                                        std::int16_t WidthB, std::int32_t PaletteOffset,
+                                        Durability durability, ViewOf viewOf) {
     constexpr const char* kProcedure = "ExportBitmap";
     try {
         RequireTileAlignedFrame(WidthB, HeightB);
@@ -89,7 +91,7 @@ std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
         }
         std::vector<std::uint8_t> file;
         {
-            const BoundedFile rom(romPath, BoundedFile::Mode::Read);
+            const RomView& rom = viewOf();
             const std::vector<std::uint8_t> palette =
                 ReadRange(rom, PaletteOffset, 2 * kBitmapColorCount);
             const std::vector<std::uint8_t> tiles =
@@ -98,13 +100,33 @@ std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
         }
         ReplacementFile out(bitmapPath);
         out.Write(file);
-        out.Commit();
+        out.Commit(durability);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return BitmapProcedureFailure(error, kProcedure);
     } catch (const std::bad_alloc&) {
         return BitmapProcedureFailure(KestrelError(ErrorKind::OutOfMemory), kProcedure);
     }
+}
+
+}  // namespace
+
+std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
+                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
+                                    std::int16_t HeightB, std::int16_t WidthB,
+                                    std::int32_t PaletteOffset) {
+    std::optional<RomView> view;
+    return ExportAtBoundary(bitmapPath, romPath, SpriteOff, HeightB, WidthB, PaletteOffset,
+                            Durability::SyncedEach,
+                            [&]() -> const RomView& { return view.emplace(romPath); });
+}
+
+std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath, const RomView& rom,
+                                    std::int32_t SpriteOff, std::int16_t HeightB,
+                                    std::int16_t WidthB, std::int32_t PaletteOffset,
+                                    Durability durability) {
+    return ExportAtBoundary(bitmapPath, rom.Path(), SpriteOff, HeightB, WidthB, PaletteOffset,
+                            durability, [&]() -> const RomView& { return rom; });
 }
 
 }  // namespace kestrel

@@ -7,7 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "bitmap/replacement_file.h"
 #include "rom/message.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -26,5 +28,11 @@ std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, std::int32_t SpriteOff,
                                     std::int16_t HeightB, std::int16_t WidthB,
                                     std::int32_t PaletteOffset);
+// The same from a view of the ROM the caller holds for its command; with
+// Durability::SyncedByCaller the caller syncs the folder's file system before it reports success.
+std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath, const RomView& rom,
+                                    std::int32_t SpriteOff, std::int16_t HeightB,
+                                    std::int16_t WidthB, std::int32_t PaletteOffset,
+                                    Durability durability);
 
 }  // namespace kestrel
