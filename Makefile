@@ -36,6 +36,7 @@ bench: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/export_all"; bench/export_all $(BUILD)
 
 # Each libFuzzer target for FUZZ_SECONDS, with its corpus kept in $(FUZZ)/corpus.
 fuzz:

@@ -7,6 +7,7 @@
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/replacement_file.h"
 #include "rom/error.h"
+#include "rom/file_stamp.h"
 
 namespace kestrel {
 
@@ -76,7 +77,6 @@ namespace {
 
 template <typename ViewOf>
 std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
-                                        const std::filesystem::path& romPath,
                                         std::int32_t SpriteOff, std::int16_t HeightB,
                                         std::int16_t WidthB, std::int32_t PaletteOffset,
                                         Durability durability, ViewOf viewOf) {
@@ -85,13 +85,13 @@ std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
         RequireTileAlignedFrame(WidthB, HeightB);
         // Replacing an existing file without asking is the export's way, but a bitmap put in
         // the place of the open ROM would destroy the user's work.
-        std::error_code sameFile;
-        if (std::filesystem::equivalent(bitmapPath, romPath, sameFile)) {
+        const RomView& rom = viewOf();
+        if (const auto target = StampOf(bitmapPath);
+            target && target->device == rom.Stamp().device && target->inode == rom.Stamp().inode) {
             throw KestrelError(ErrorKind::TargetIsTheRom, bitmapPath.string());
         }
         std::vector<std::uint8_t> file;
         {
-            const RomView& rom = viewOf();
             const std::vector<std::uint8_t> palette =
                 ReadRange(rom, PaletteOffset, 2 * kBitmapColorCount);
             const std::vector<std::uint8_t> tiles =
@@ -116,7 +116,7 @@ std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
                                     std::int16_t HeightB, std::int16_t WidthB,
                                     std::int32_t PaletteOffset) {
     std::optional<RomView> view;
-    return ExportAtBoundary(bitmapPath, romPath, SpriteOff, HeightB, WidthB, PaletteOffset,
+    return ExportAtBoundary(bitmapPath, SpriteOff, HeightB, WidthB, PaletteOffset,
                             Durability::SyncedEach,
                             [&]() -> const RomView& { return view.emplace(romPath); });
 }
@@ -125,8 +125,8 @@ std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath, con
                                     std::int32_t SpriteOff, std::int16_t HeightB,
                                     std::int16_t WidthB, std::int32_t PaletteOffset,
                                     Durability durability) {
-    return ExportAtBoundary(bitmapPath, rom.Path(), SpriteOff, HeightB, WidthB, PaletteOffset,
-                            durability, [&]() -> const RomView& { return rom; });
+    return ExportAtBoundary(bitmapPath, SpriteOff, HeightB, WidthB, PaletteOffset, durability,
+                            [&]() -> const RomView& { return rom; });
 }
 
 }  // namespace kestrel
