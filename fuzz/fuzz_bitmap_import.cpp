@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rom.Assign(romBytes.data(), romBytes.size());
     const auto flags = kestrel::CompareBitmapWithFrame(bmp.Path(), w, h);
     error.CheckImportMismatch(flags.palette, flags.width, flags.height, strings);
-    const auto refused = kestrel::ImportBitmap(bmp.Path(), rom.Path(), 512, w, h, 64,
+    const auto refused = kestrel::ImportBitmap(bmp.Path(), rom.Path(), kestrel::FramePlace{512, w, h, 64},
                                                kestrel::ImportParts{true, true}, strings);
     const std::vector<std::uint8_t> after = rom.Contents();
     if (after.size() != romBytes.size() || (refused && after != romBytes)) {

@@ -5,9 +5,8 @@
 #include "bitmap/bitmap_color.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
-#include "bitmap/replacement_file.h"
+#include "bitmap/image_file.h"
 #include "rom/error.h"
-#include "rom/file_stamp.h"
 
 namespace kestrel {
 
@@ -73,34 +72,27 @@ std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteByt
     return file;
 }
 
+FramePicture ReadFramePicture(const RomView& rom, const FramePlace& place) {
+    RequireTileAlignedFrame(place.width, place.height);
+    return {ReadRange(rom, place.paletteOffset, 2 * kBitmapColorCount),
+            ReadRange(rom, place.graphicsOffset, FrameByteCount(place.width, place.height))};
+}
+
 namespace {
 
 template <typename ViewOf>
 std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
-                                        std::int32_t SpriteOff, std::int16_t HeightB,
-                                        std::int16_t WidthB, std::int32_t PaletteOffset,
+                                        const std::filesystem::path& romPath,
+                                        const FramePlace& place, ImageFileType type,
                                         Durability durability, ViewOf viewOf) {
     constexpr const char* kProcedure = "ExportBitmap";
     try {
-        RequireTileAlignedFrame(WidthB, HeightB);
-        // Replacing an existing file without asking is the export's way, but a bitmap put in
-        // the place of the open ROM would destroy the user's work.
-        const RomView& rom = viewOf();
-        if (const auto target = StampOf(bitmapPath);
-            target && target->device == rom.Stamp().device && target->inode == rom.Stamp().inode) {
-            throw KestrelError(ErrorKind::TargetIsTheRom, bitmapPath.string());
-        }
         std::vector<std::uint8_t> file;
         {
-            const std::vector<std::uint8_t> palette =
-                ReadRange(rom, PaletteOffset, 2 * kBitmapColorCount);
-            const std::vector<std::uint8_t> tiles =
-                ReadRange(rom, SpriteOff, FrameByteCount(WidthB, HeightB));
-            file = ComposeBitmap(palette, tiles, WidthB, HeightB);
+            const FramePicture frame = ReadFramePicture(viewOf(), place);
+            file = FormatOf(type).Compose(frame.colours, frame.tiles, place.width, place.height);
         }
-        ReplacementFile out(bitmapPath);
-        out.Write(file);
-        out.Commit(durability);
+        WriteImageFile(bitmapPath, romPath, file, durability);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return BitmapProcedureFailure(error, kProcedure);
@@ -112,20 +104,17 @@ std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
 }  // namespace
 
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
-                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
-                                    std::int16_t HeightB, std::int16_t WidthB,
-                                    std::int32_t PaletteOffset) {
+                                    const std::filesystem::path& romPath, const FramePlace& place,
+                                    ImageFileType type) {
     std::optional<RomView> view;
-    return ExportAtBoundary(bitmapPath, SpriteOff, HeightB, WidthB, PaletteOffset,
-                            Durability::SyncedEach,
+    return ExportAtBoundary(bitmapPath, romPath, place, type, Durability::SyncedEach,
                             [&]() -> const RomView& { return view.emplace(romPath); });
 }
 
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath, const RomView& rom,
-                                    std::int32_t SpriteOff, std::int16_t HeightB,
-                                    std::int16_t WidthB, std::int32_t PaletteOffset,
+                                    const FramePlace& place, ImageFileType type,
                                     Durability durability) {
-    return ExportAtBoundary(bitmapPath, SpriteOff, HeightB, WidthB, PaletteOffset, durability,
+    return ExportAtBoundary(bitmapPath, rom.Path(), place, type, durability,
                             [&]() -> const RomView& { return rom; });
 }
 

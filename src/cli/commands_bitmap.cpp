@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/ordered_jobs.h"
 #include "rom/error.h"
+#include "rom/frame_place.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
 
@@ -21,20 +22,19 @@ namespace kestrel::cli {
 namespace {
 
 std::optional<Message> ExportLoadedFrame(const RomSession& session, const RomView& rom,
-                                         const std::filesystem::path& bitmap,
+                                         const std::filesystem::path& bitmap, ImageFileType type,
                                          Durability durability) {
-    const LoadedSprite& s = session.sprite;
-    return ExportBitmap(bitmap, rom, s.SpriteOff, s.HeightB, s.WidthB, s.PaletteOffset, durability);
+    return ExportBitmap(bitmap, rom, PlaceOf(session.sprite), type, durability);
 }
 
 // One frame of export-all from start to end: loaded from the command's view, turned into the
 // file's bytes, written beside its final name and renamed; the folder is synced once at the end.
 std::optional<Message> ExportOneFrame(RomSession& worker, const RomView& rom, int index, int frame,
-                                      const std::filesystem::path& bitmap) {
+                                      const std::filesystem::path& file, ImageFileType type) {
     std::optional<Message> message = LoadSpriteStructure(
         worker, rom, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(frame));
     if (!message) {
-        message = ExportLoadedFrame(worker, rom, bitmap, Durability::SyncedByCaller);
+        message = ExportLoadedFrame(worker, rom, file, type, Durability::SyncedByCaller);
     }
     return message;
 }
@@ -45,7 +45,7 @@ int RunExport(const Context& ctx, const Args& args) {
     const auto index = args.size() == 4 ? ByteArgument(args[1]) : std::nullopt;
     const auto frame = args.size() == 4 ? ByteArgument(args[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "export ROM INDEX FRAME OUT.bmp");
+        return Usage(ctx, "export ROM INDEX FRAME OUT.bmp|OUT.png");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, args[0])) {
@@ -54,8 +54,10 @@ int RunExport(const Context& ctx, const Args& args) {
     if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
         return *failed;
     }
+    const std::filesystem::path target = args[3];
+    const ImageFileType type = ImageFileTypeOf(target).value_or(ImageFileType::Bitmap);
     // The view the load has just read from: one view for the whole command.
-    if (const auto message = ExportLoadedFrame(session, *session.romView.Current(), args[3],
+    if (const auto message = ExportLoadedFrame(session, *session.romView.Current(), target, type,
                                                Durability::SyncedEach)) {
         return Fail(ctx, message->text);
     }
@@ -73,7 +75,7 @@ int RunImport(const Context& ctx, const Args& args) {
     const auto index = words.size() == 4 ? ByteArgument(words[1]) : std::nullopt;
     const auto frame = words.size() == 4 ? ByteArgument(words[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "import ROM INDEX FRAME IN.bmp [--image] [--palette]");
+        return Usage(ctx, "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0])) {
@@ -85,13 +87,16 @@ int RunImport(const Context& ctx, const Args& args) {
     const StringTable& strings = StringTable::English();
     const LoadedSprite& s = session.sprite;
     const std::filesystem::path bitmap = words[3];
-    const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);
-    ImportErrorText importError;
-    if (importError.CheckImportMismatch(flags.palette, flags.width, flags.height, strings)) {
-        return Fail(ctx, importError.MismatchMessage(strings).text);
+    // A PNG has no colour-depth field to compare; its own reader says what does not fit.
+    if (ImageFileTypeOf(bitmap) != ImageFileType::Png) {
+        const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);
+        ImportErrorText importError;
+        if (importError.CheckImportMismatch(flags.palette, flags.width, flags.height, strings)) {
+            return Fail(ctx, importError.MismatchMessage(strings).text);
+        }
     }
-    if (const auto message = ImportBitmap(bitmap, session.rom.strCurrentROM, s.SpriteOff, s.WidthB,
-                                          s.HeightB, s.PaletteOffset, parts, strings)) {
+    if (const auto message =
+            ImportBitmap(bitmap, session.rom.strCurrentROM, PlaceOf(s), parts, strings)) {
         return Fail(ctx, message->text);
     }
     ctx.out << "Sprite " << int{*index} << ", frame " << int{*frame} << ": imported "
@@ -103,17 +108,24 @@ int RunImport(const Context& ctx, const Args& args) {
 }
 
 int RunExportAll(const Context& ctx, const Args& args) {
-    if (args.size() != 2) {
-        return Usage(ctx, "export-all ROM DIR");
+    Args words = args;
+    ImageFileType type = ImageFileType::Bitmap;
+    if (const auto at = std::find(words.begin(), words.end(), "--format");
+        at != words.end() && at + 1 != words.end() && (at[1] == "bmp" || at[1] == "png")) {
+        type = at[1] == "png" ? ImageFileType::Png : ImageFileType::Bitmap;
+        words.erase(at, at + 2);
+    }
+    if (words.size() != 2) {
+        return Usage(ctx, "export-all ROM DIR [--format bmp|png]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
         return *failed;
     }
-    const std::filesystem::path folder = args[1];
+    const std::filesystem::path folder = words[1];
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
-        return Fail(ctx, "kestrel-cli: " + args[1] + ": not a folder");
+        return Fail(ctx, "kestrel-cli: " + words[1] + ": not a folder");
     }
     // The view the open has just read from, unless the file could not be read then.
     std::shared_ptr<const RomView> rom = session.romView.Current();
@@ -124,6 +136,7 @@ int RunExportAll(const Context& ctx, const Args& args) {
             return Fail(ctx, ProcedureFailureMessage(error, "LoadSpriteStructure"));
         }
     }
+    const char* extension = type == ImageFileType::Png ? ".png" : ".bmp";
     const int spriteMax = session.rom.bytSpriteMax;
     struct Frame {
         int index;
@@ -135,8 +148,8 @@ int RunExportAll(const Context& ctx, const Args& args) {
             frames.push_back({index, frame});
         }
     }
-    const auto nameOf = [](const Frame& f) {
-        return std::to_string(f.index) + "_" + std::to_string(f.frame) + ".bmp";
+    const auto nameOf = [&](const Frame& f) {
+        return std::to_string(f.index) + "_" + std::to_string(f.frame) + extension;
     };
     std::vector<std::optional<Message>> results(frames.size());
     int written = 0;
@@ -148,7 +161,7 @@ int RunExportAll(const Context& ctx, const Args& args) {
         RomSession worker;
         worker.rom = session.rom;
         const Frame& f = frames[job];
-        results[job] = ExportOneFrame(worker, *rom, f.index, f.frame, folder / nameOf(f));
+        results[job] = ExportOneFrame(worker, *rom, f.index, f.frame, folder / nameOf(f), type);
     };
     jobs.progress = [&](std::size_t job) {
         if (ctx.errIsTerminal && job < frames.size()) {
@@ -176,8 +189,8 @@ int RunExportAll(const Context& ctx, const Args& args) {
     try {
         ctx.syncFolder(folder);
     } catch (const KestrelError& error) {
-        return Fail(ctx, "kestrel-cli: " + args[1] +
-                             ": the bitmaps could not be synced to disk (Error " +
+        return Fail(ctx, "kestrel-cli: " + words[1] +
+                             ": the exported files could not be synced to disk (Error " +
                              std::to_string(error.Number()) + ", " +
                              std::string(error.Description()) + ")");
     }

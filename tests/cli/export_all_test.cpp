@@ -103,10 +103,11 @@ TEST(ExportAll, AFailedFinalSyncFailsTheCommand) {
     EXPECT_EQ(cli::RunExportAll(ctx, {files.rom.string(), folder}), cli::kFailed);
     EXPECT_EQ(synced, std::vector<std::filesystem::path>{folder});
     EXPECT_EQ(out.str(), "") << "no count of written frames before they are on disk";
-    EXPECT_NE(err.str().find("kestrel-cli: " + folder +
-                             ": the bitmaps could not be synced to disk (Error 57, Device I/O "
-                             "error)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        err.str().find("kestrel-cli: " + folder +
+                       ": the exported files could not be synced to disk (Error 57, Device I/O "
+                       "error)\n"),
+        std::string::npos)
         << err.str();
 }
 
