@@ -50,7 +50,8 @@ fuzz-build:
 FUZZ_LIMIT ?= -runs=$(FUZZ_RUNS)
 fuzz: fuzz-build
 	@for f in $(FUZZERS); do mkdir -p $(FUZZ)/corpus/$$f; echo "== $$f"; \
-		$(FUZZ)/bin/$$f $(FUZZ_LIMIT) -print_final_stats=1 $(FUZZ)/corpus/$$f fuzz/corpus/$$f || exit 1; done
+		$(FUZZ)/bin/$$f $(FUZZ_LIMIT) -print_final_stats=1 $(FUZZ)/corpus/$$f \
+		$$(test -d fuzz/corpus/$$f && echo fuzz/corpus/$$f) || exit 1; done
 
 fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_LIMIT=-max_total_time=30
