@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the ROM model as a ROM file held in memory: open, load a sprite's
-// frame through the in-memory view as the editor does, and, as the input chooses, export its
-// bitmap bytes and save it and change the palette number. Nothing may crash, read or write outside
-// a buffer, or change the file's size.
+// frame through the in-memory view as the editor does, and, as the input chooses, export it as a
+// bitmap or a PNG and save it and change the palette number. Nothing may crash, read or write
+// outside a buffer, or change the file's size.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -50,15 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return static_cast<std::uint8_t>(at < size ? data[at] % count : 0);
     };
     const std::uint8_t index = pick(0, 4);
-    const std::uint8_t plan = pick(3, 4);  // bit 0: export the frame, bit 1: write to the ROM
+    // Bit 0: export the frame (bit 1: as PNG, not as bitmap); bit 2: write to the ROM.
+    const std::uint8_t plan = pick(3, 8);
     if (!kestrel::LoadSpriteStructure(session, index, pick(1, 3)) && (plan & 1) != 0) {
         if (const auto view = session.romView.Current()) {
-            const kestrel::LoadedSprite& s = session.sprite;
-            kestrel::ExportBitmap(bitmap.Path(), *view, s.SpriteOff, s.HeightB, s.WidthB,
-                                  s.PaletteOffset, kestrel::Durability::SyncedByCaller);
+            kestrel::ExportBitmap(
+                bitmap.Path(), *view, kestrel::PlaceOf(session.sprite),
+                (plan & 2) != 0 ? kestrel::ImageFileType::Png : kestrel::ImageFileType::Bitmap,
+                kestrel::Durability::SyncedByCaller);
         }
     }
-    if ((plan & 2) != 0) {
+    if ((plan & 4) != 0) {
         if (!session.sprite.Pixels.empty()) {
             session.sprite.Pixels[0] = 15;
         }

@@ -1,5 +1,6 @@
 #include "rom/sprite_load.h"
 
+#include <algorithm>
 #include <array>
 
 #include "rom/error.h"
@@ -24,18 +25,17 @@ std::int32_t CheckedOffset(const RomView& rom, std::int64_t offset, std::int64_t
 }  // namespace
 
 std::vector<PaletteEntry> ReadPaletteTable(const RomView& rom, std::int64_t tableOffset) {
-    std::vector<PaletteEntry> entries;
-    std::array<std::uint8_t, kPaletteEntrySize> bytes{};
+    std::array<std::uint8_t, kPaletteEntrySize> first{};
+    rom.Read(tableOffset, first);
+    // Every whole entry up to the limit that lies inside the file, in one read.
+    const std::int64_t inside = (rom.Size() - tableOffset) / kPaletteEntrySize;
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kPaletteTableLimit, inside));
+    std::vector<std::uint8_t> bytes(count * kPaletteEntrySize);
     rom.Read(tableOffset, bytes);
-    for (int i = 0; i < kPaletteTableLimit; ++i) {
-        const std::int64_t at = tableOffset + i * kPaletteEntrySize;
-        if (i > 0) {
-            if (!rom.Contains(at, kPaletteEntrySize)) {
-                break;
-            }
-            rom.Read(at, bytes);
-        }
-        const PaletteEntry entry = DecodePaletteEntry(bytes);
+    std::vector<PaletteEntry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PaletteEntry entry = DecodePaletteEntry(
+            std::span(bytes).subspan(i * kPaletteEntrySize).first<kPaletteEntrySize>());
         if (entry.IsTerminator()) {
             break;
         }
