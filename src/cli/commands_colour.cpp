@@ -9,7 +9,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "rom/hex_format.h"
-#include "rom/rom_operations.h"
+#include "rom/tile_save.h"
 
 namespace kestrel::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "display/drawing.h"
-#include "rom/rom_operations.h"
+#include "rom/sprite_load.h"
 
 namespace kestrel {
 

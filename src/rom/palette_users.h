@@ -10,7 +10,7 @@
 namespace kestrel {
 
 // Headers 0 ... bytSpriteMax whose palette number is `paletteNumber`; nullopt when no ROM is
-// open or a header cannot be read.
-std::optional<int> CountPaletteUsers(const RomSession& session, std::uint8_t paletteNumber);
+// open or a header cannot be read. Reads through the session's view of the ROM.
+std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNumber);
 
 }  // namespace kestrel

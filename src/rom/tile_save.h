@@ -2,13 +2,25 @@
 // Saving the frame's tiles, with the second copy of sprite 89 that BPR and BPG keep.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "rom/bounded_file.h"
+#include "rom/message.h"
+#include "rom/rom_session.h"
 
 namespace kestrel {
+
+// Packs Pixels into tiles and writes them at `offset`, plus the copy of sprite 89 in BPR and BPG
+// when the bytes at the copy's place equal the frame's current bytes, and the 16 colours at
+// PaletteOffset when one was edited since the load. A range outside the file is refused before
+// anything is written; the data is flushed before success.
+std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset);
+
+// Writes the 16 colours of the loaded frame at PaletteOffset, refused like SaveSprite's writes.
+std::optional<Message> SavePalette(RomSession& session);
 
 inline constexpr std::uint8_t kTwinSprite = 89;
 

@@ -4,7 +4,7 @@
 #include <QPixmap>
 
 #include "display/drawing.h"
-#include "rom/rom_operations.h"
+#include "rom/frame_limits.h"
 
 namespace kestrel {
 

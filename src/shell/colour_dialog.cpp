@@ -18,7 +18,7 @@ ColourDialogBackend QtColourDialogBackend() {
     };
 }
 
-QString PaletteUsersLine(const RomSession& session, const StringTable& strings) {
+QString PaletteUsersLine(RomSession& session, const StringTable& strings) {
     const int number = FieldValue(session.sprite.texts.txtPaletteNumber);
     if (number < 0 || number > 255) {
         return {};
@@ -35,7 +35,7 @@ QString PaletteUsersLine(const RomSession& session, const StringTable& strings) 
 
 void EditPaletteColour(QWidget* owner, SpriteEditor& editor, const StringTable& strings,
                        const ColourDialogBackend& dialog, std::uint8_t slot) {
-    const RomSession& session = editor.Document().session;
+    RomSession& session = editor.Document().session;
     if (slot >= session.sprite.Palette.size() || !session.sprite.DecodedIndex) {
         return;
     }
