@@ -5,7 +5,7 @@
 #include "bitmap/bitmap_color.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
-#include "bitmap/replacement_file.h"
+#include "rom/replacement_file.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
 
@@ -77,7 +77,7 @@ std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteByt
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, std::int32_t SpriteOff,
                                     std::int16_t HeightB, std::int16_t WidthB,
-                                    std::int32_t PaletteOffset) {
+                                    std::int32_t PaletteOffset, const FileOperations& files) {
     constexpr const char* kProcedure = "ExportBitmap";
     try {
         RequireTileAlignedFrame(WidthB, HeightB);
@@ -96,7 +96,7 @@ std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
                 ReadRange(rom, SpriteOff, FrameByteCount(WidthB, HeightB));
             file = ComposeBitmap(palette, tiles, WidthB, HeightB);
         }
-        ReplacementFile out(bitmapPath);
+        ReplacementFile out(bitmapPath, files);
         out.Write(file);
         out.Commit();
         return std::nullopt;

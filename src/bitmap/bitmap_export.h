@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "rom/file_operations.h"
 #include "rom/message.h"
 
 namespace kestrel {
@@ -21,10 +22,11 @@ std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteByt
 // Reads the frame's tiles at SpriteOff and its colours at PaletteOffset from the ROM and writes
 // the bitmap file, replacing a file of that name only once the new one is complete. A frame
 // that is not tile-aligned, a range outside the ROM or a failed write gives the message and
-// leaves any existing file as it was.
+// leaves any existing file as it was and no temporary file behind.
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, std::int32_t SpriteOff,
                                     std::int16_t HeightB, std::int16_t WidthB,
-                                    std::int32_t PaletteOffset);
+                                    std::int32_t PaletteOffset,
+                                    const FileOperations& files = PosixFileOperations());
 
 }  // namespace kestrel

@@ -10,6 +10,7 @@
 #include "bitmap/bitmap_messages.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/rom_writer.h"
 
 namespace kestrel {
 
@@ -57,31 +58,6 @@ void RequireInside(const BitmapHeader& header, std::int64_t offset, std::int64_t
         RefuseBitmap("The bitmap file is " + Bytes(header.fileSize) + " long; its " + part +
                      " need " + Bytes(length) + " from offset " + std::to_string(offset) + ".");
     }
-}
-
-struct RomWrite {
-    std::int64_t offset = 0;
-    std::vector<std::uint8_t> bytes;
-};
-
-// The ROM is opened for writing only once the bitmap has passed, and every target range is
-// checked before the first byte goes out: a refused import leaves the ROM as it was.
-void WriteIntoRom(const std::filesystem::path& romPath, std::span<const RomWrite> writes) {
-    BoundedFile rom(romPath, BoundedFile::Mode::ReadWrite);
-    for (const RomWrite& w : writes) {
-        const auto length = static_cast<std::int64_t>(w.bytes.size());
-        if (!rom.Contains(w.offset, length)) {
-            throw KestrelError(ErrorKind::OffsetOutsideFile,
-                               "The target range of " + Bytes(length) + " from offset " +
-                                   std::to_string(w.offset) +
-                                   " does not lie inside the ROM file of " + Bytes(rom.Size()) +
-                                   ".");
-        }
-    }
-    for (const RomWrite& w : writes) {
-        rom.Write(w.offset, w.bytes);
-    }
-    rom.Flush();
 }
 
 // The frame's tile bytes from the bitmap's pixel rows.
@@ -161,20 +137,22 @@ std::optional<Message> AtBoundary(const char* procedure, const StringTable& stri
 std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath,
                                          const std::filesystem::path& romPath,
                                          std::int32_t SpriteOff, std::int16_t WidthB,
-                                         std::int16_t HeightB, const StringTable& strings) {
+                                         std::int16_t HeightB, const StringTable& strings,
+                                         const WritePolicy& writes) {
     return AtBoundary("ImportBitmapImage", strings, [&] {
-        const RomWrite write{SpriteOff, ReadImageTiles(bitmapPath, WidthB, HeightB)};
-        WriteIntoRom(romPath, std::span(&write, 1));
+        const RomRange write{SpriteOff, ReadImageTiles(bitmapPath, WidthB, HeightB)};
+        WriteRomRanges(romPath, std::span(&write, 1), writes);
     });
 }
 
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            std::int32_t paletteOffset,
                                            const std::filesystem::path& bitmapPath,
-                                           const StringTable& strings) {
+                                           const StringTable& strings,
+                                           const WritePolicy& writes) {
     return AtBoundary("ImportBitmapPalette", strings, [&] {
-        const RomWrite write{paletteOffset, ReadPaletteColours(bitmapPath)};
-        WriteIntoRom(romPath, std::span(&write, 1));
+        const RomRange write{paletteOffset, ReadPaletteColours(bitmapPath)};
+        WriteRomRanges(romPath, std::span(&write, 1), writes);
     });
 }
 
@@ -182,17 +160,17 @@ std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, std::int32_t SpriteOff,
                                     std::int16_t WidthB, std::int16_t HeightB,
                                     std::int32_t PaletteOffset, ImportParts parts,
-                                    const StringTable& strings) {
+                                    const StringTable& strings, const WritePolicy& writes) {
     return AtBoundary("ImportBitmap", strings, [&] {
-        std::vector<RomWrite> writes;
+        std::vector<RomRange> ranges;
         if (parts.image) {
-            writes.push_back({SpriteOff, ReadImageTiles(bitmapPath, WidthB, HeightB)});
+            ranges.push_back({SpriteOff, ReadImageTiles(bitmapPath, WidthB, HeightB)});
         }
         if (parts.palette) {
-            writes.push_back({PaletteOffset, ReadPaletteColours(bitmapPath)});
+            ranges.push_back({PaletteOffset, ReadPaletteColours(bitmapPath)});
         }
-        if (!writes.empty()) {
-            WriteIntoRom(romPath, writes);
+        if (!ranges.empty()) {
+            WriteRomRanges(romPath, ranges, writes);
         }
     });
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "rom/message.h"
+#include "rom/rom_writer.h"
 #include "rom/string_table.h"
 
 namespace kestrel {
@@ -19,7 +20,8 @@ namespace kestrel {
 std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath,
                                          const std::filesystem::path& romPath,
                                          std::int32_t SpriteOff, std::int16_t WidthB,
-                                         std::int16_t HeightB, const StringTable& strings);
+                                         std::int16_t HeightB, const StringTable& strings,
+                                         const WritePolicy& writes = {});
 
 // The bitmap's 16 colour-table entries, read at 14 + biSize, become the 16 stored colours at
 // `paletteOffset` (bit 15 clear). A table of fewer than 16 entries (biClrUsed) is refused, as
@@ -27,7 +29,10 @@ std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            std::int32_t paletteOffset,
                                            const std::filesystem::path& bitmapPath,
-                                           const StringTable& strings);
+                                           const StringTable& strings,
+                                           const WritePolicy& writes = {});
+
+// Each writes through WriteRomRanges with `writes`, so a failed write leaves the ROM as it was.
 
 // Both parts, or either, as the import dialog's Save and `kestrel-cli import` choose them. Every
 // chosen part is read and checked, and both target ranges are checked against the ROM, before
@@ -40,6 +45,6 @@ std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, std::int32_t SpriteOff,
                                     std::int16_t WidthB, std::int16_t HeightB,
                                     std::int32_t PaletteOffset, ImportParts parts,
-                                    const StringTable& strings);
+                                    const StringTable& strings, const WritePolicy& writes = {});
 
 }  // namespace kestrel

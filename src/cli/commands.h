@@ -18,6 +18,7 @@ struct Context {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;
+    bool keepOriginal = true;  // NAME.orig before the first write; off with --no-backup
 };
 
 using Args = std::vector<std::string>;

@@ -21,7 +21,7 @@ std::optional<Message> ExportLoadedFrame(const RomSession& session,
                                          const std::filesystem::path& bitmap) {
     const LoadedSprite& s = session.sprite;
     return ExportBitmap(bitmap, session.rom.strCurrentROM, s.SpriteOff, s.HeightB, s.WidthB,
-                        s.PaletteOffset);
+                        s.PaletteOffset, *session.writes.files);
 }
 
 }  // namespace
@@ -74,7 +74,8 @@ int RunImport(const Context& ctx, const Args& args) {
         return Fail(ctx, importError.MismatchMessage(strings).text);
     }
     if (const auto message = ImportBitmap(bitmap, session.rom.strCurrentROM, s.SpriteOff, s.WidthB,
-                                          s.HeightB, s.PaletteOffset, parts, strings)) {
+                                          s.HeightB, s.PaletteOffset, parts, strings,
+                                          session.writes)) {
         return Fail(ctx, message->text);
     }
     ctx.out << "Sprite " << int{*index} << ", frame " << int{*frame} << ": imported "

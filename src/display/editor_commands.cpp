@@ -40,6 +40,8 @@ EditorCommands::EditorCommands(RomSession& session, SpriteEditor& editor,
       windowColour_(windowColour) {}
 
 void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
+    // Taken before the read: a change in between shows as a change at the next check.
+    session_.romStamp = StampOf(session_.rom.strCurrentROM);
     const auto failure = LoadSpriteStructure(session_, AsByte(FieldValue(fields.index)),
                                              AsByte(FieldValue(fields.frame)));
     if (failure) {
@@ -54,6 +56,9 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
                              const std::filesystem::path& profilePath, NavigatorFields& fields) {
     const OpenOutcome outcome = kestrel::OpenRom(session_, romPath, profilePath, strings_);
+    if (outcome.recovery) {
+        prompt_.Tell(*outcome.recovery);
+    }
     if (outcome.message) {
         prompt_.Tell(*outcome.message);
     }

@@ -135,7 +135,8 @@ void frmBMPImport::cmdSave_Click() {
     if (const auto refused =
             ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, sprite.SpriteOff,
                          sprite.WidthB, sprite.HeightB, sprite.PaletteOffset,
-                         ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_)) {
+                         ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_,
+                         session_.writes)) {
         Tell(*refused);
     }
     accept();
