@@ -43,6 +43,15 @@ const FileOperations& PosixFileOperations() {
     return posix;
 }
 
+int OpenRetrying(const FileOperations& files, const std::filesystem::path& path, int flags,
+                 mode_t mode) {
+    int fd = -1;
+    do {
+        fd = files.Open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 OwnedFd::~OwnedFd() {
     if (fd_ >= 0) {
         files_.Close(fd_);
@@ -111,7 +120,7 @@ void SyncFile(const FileOperations& files, int fd, const std::string& what) {
 void SyncFolderOf(const FileOperations& files, const std::filesystem::path& path) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const int fd = files.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = OpenRetrying(files, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         throw KestrelError(ErrorKind::DeviceIoError, folder.string());
     }

@@ -27,6 +27,10 @@ class FileOperations {
 // The calls as the system makes them.
 const FileOperations& PosixFileOperations();
 
+// Open, tried again when a signal interrupted it; -1 with errno set on failure.
+int OpenRetrying(const FileOperations& files, const std::filesystem::path& path, int flags,
+                 mode_t mode = 0);
+
 // A descriptor closed through the calls that opened it, on every path.
 class OwnedFd {
   public:

@@ -21,8 +21,8 @@ ReplacementFile::ReplacementFile(std::filesystem::path target, const FileOperati
         temporary_ = folder / ("." + target_.filename().string() + ".part-" +
                                std::to_string(::getpid()) + "-" + std::to_string(random()));
         // 0666 lets the user's umask decide, as for any file the program creates.
-        fd_ = files_.Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (const int err = errno; fd_ < 0 && err != EEXIST && err != EINTR) {
+        fd_ = OpenRetrying(files_, temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (const int err = errno; fd_ < 0 && err != EEXIST) {
             throw KestrelError(FileErrorKind(err), target_.string());
         }
     }

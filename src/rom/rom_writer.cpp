@@ -26,10 +26,7 @@ std::string Bytes(std::int64_t count) {
 }
 
 int OpenRomForWriting(const FileOperations& files, const std::filesystem::path& rom) {
-    int fd = -1;
-    do {
-        fd = files.Open(rom.c_str(), O_RDWR | O_CLOEXEC, 0);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(files, rom, O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         throw KestrelError(err == EISDIR ? ErrorKind::FileAccessError : FileErrorKind(err),
@@ -169,7 +166,7 @@ Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOpe
         return {};
     }
     try {
-        const OwnedFd in(files, files.Open(journal.c_str(), O_RDONLY | O_CLOEXEC, 0));
+        const OwnedFd in(files, OpenRetrying(files, journal, O_RDONLY | O_CLOEXEC));
         if (in.Get() < 0) {
             throw KestrelError(FileErrorKind(errno), journal.string());
         }
