@@ -77,13 +77,35 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     return true;
 }
 
-bool EditorCommands::ConfirmLeavingEdits() {
+bool EditorCommands::ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded) {
+    const OpenRomState& rom = session_.rom;
+    if (!rom.RomLoaded || rom.strCurrentROM.empty() ||
+        StampOf(rom.strCurrentROM) == session_.romStamp) {
+        return true;
+    }
+    if (session_.Changed) {
+        const Message question{Message::Icon::Warning, strings_.Text(1303)};
+        switch (prompt_.Ask(question, Buttons::ReloadSaveAnywayCancel)) {
+            case Answer::SaveAnyway:
+                return true;
+            case Answer::Reload:
+                Reload(fields);
+                return false;
+            default:
+                return false;
+        }
+    }
+    Reload(fields);
+    return !skipWhenReloaded;
+}
+
+bool EditorCommands::ConfirmLeavingEdits(const NavigatorFields& fields) {
     if (!session_.Changed) {
         return true;
     }
     switch (prompt_.Ask(Question(strings_, 1205), Buttons::YesNoCancel)) {
         case Answer::Yes:
-            Save();
+            Save(fields);
             return true;
         case Answer::No:
             return true;
@@ -92,7 +114,11 @@ bool EditorCommands::ConfirmLeavingEdits() {
     }
 }
 
-void EditorCommands::Save() {
+void EditorCommands::Save(const NavigatorFields& fields) {
+    // With nothing unsaved, a file changed on disk is only read again: there is nothing to write.
+    if (!ConfirmRomUnchanged(fields, true)) {
+        return;
+    }
     if (const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset)) {
         prompt_.Tell(*failure);
     }
@@ -125,7 +151,7 @@ void EditorCommands::Go(NavigatorFields& fields) {
 
 void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
     if (session_.Changed && prompt_.Ask(Question(strings_, 1204), Buttons::YesNo) == Answer::Yes) {
-        Save();
+        Save(fields);
     }
     RunStep(step, fields);
     session_.Changed = false;
@@ -170,6 +196,9 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
 }
 
 void EditorCommands::ChangePalette(std::string_view paletteText, const NavigatorFields& fields) {
+    if (!ConfirmRomUnchanged(fields)) {
+        return;
+    }
     const auto spriteNumber = AsByte(FieldValue(session_.sprite.texts.lblSpriteNumber));
     const auto outcome =
         kestrel::ChangePalette(session_, spriteNumber, AsByte(FieldValue(paletteText)), strings_);

@@ -248,7 +248,7 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                 break;
             case 11:
                 action = "save";
-                commands.Save();
+                commands.Save(fields);
                 model.Save(game);
                 break;
             case 12:
