@@ -41,8 +41,9 @@ TempDir::~TempDir() {
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+    std::error_code ec;
     std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
+    if (!in || !std::filesystem::is_regular_file(file, ec)) {
         return {};
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
