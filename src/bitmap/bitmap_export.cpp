@@ -5,9 +5,9 @@
 #include "bitmap/bitmap_color.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
-#include "rom/replacement_file.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/replacement_file.h"
 
 namespace kestrel {
 

@@ -148,8 +148,7 @@ std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            std::int32_t paletteOffset,
                                            const std::filesystem::path& bitmapPath,
-                                           const StringTable& strings,
-                                           const WritePolicy& writes) {
+                                           const StringTable& strings, const WritePolicy& writes) {
     return AtBoundary("ImportBitmapPalette", strings, [&] {
         const RomRange write{paletteOffset, ReadPaletteColours(bitmapPath)};
         WriteRomRanges(romPath, std::span(&write, 1), writes);

@@ -73,9 +73,9 @@ int RunImport(const Context& ctx, const Args& args) {
     if (importError.CheckImportMismatch(flags.palette, flags.width, flags.height, strings)) {
         return Fail(ctx, importError.MismatchMessage(strings).text);
     }
-    if (const auto message = ImportBitmap(bitmap, session.rom.strCurrentROM, s.SpriteOff, s.WidthB,
-                                          s.HeightB, s.PaletteOffset, parts, strings,
-                                          session.writes)) {
+    if (const auto message =
+            ImportBitmap(bitmap, session.rom.strCurrentROM, s.SpriteOff, s.WidthB, s.HeightB,
+                         s.PaletteOffset, parts, strings, session.writes)) {
         return Fail(ctx, message->text);
     }
     ctx.out << "Sprite " << int{*index} << ", frame " << int{*frame} << ": imported "

@@ -82,8 +82,9 @@ void WriteAllAt(const FileOperations& files, int fd, std::span<const std::uint8_
                 std::int64_t offset, const std::string& what) {
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = files.Pwrite(fd, data.data() + done, data.size() - done,
-                                       static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        const ssize_t n =
+            files.Pwrite(fd, data.data() + done, data.size() - done,
+                         static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0 && errno == EINTR) {
             continue;
         }

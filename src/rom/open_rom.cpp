@@ -60,9 +60,8 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
     if (!FileExists(romPath)) {
         return {};
     }
-    const std::optional<Message> recovery =
-        RecoveryMessage(RecoverInterruptedWrite(romPath, *session.writes.files),
-                        JournalPathOf(romPath), strings);
+    const std::optional<Message> recovery = RecoveryMessage(
+        RecoverInterruptedWrite(romPath, *session.writes.files), JournalPathOf(romPath), strings);
     RomIdentity identity;
     try {
         identity = ReadRomIdentity(romPath, profilePath);

@@ -88,12 +88,14 @@ std::optional<std::vector<RomRange>> DecodeJournal(std::span<const std::uint8_t>
         const std::uint64_t offset = GetLe(bytes, at, 8);
         const std::uint64_t length = GetLe(bytes, at + 8, 4);
         at += kRangeHead;
-        if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) || body - at < length) {
+        if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
+            body - at < length) {
             return std::nullopt;
         }
         const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
-        ranges.push_back({static_cast<std::int64_t>(offset),
-                          std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(length))});
+        ranges.push_back(
+            {static_cast<std::int64_t>(offset),
+             std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(length))});
         at += static_cast<std::size_t>(length);
     }
     if (at != body) {

@@ -132,11 +132,10 @@ void frmBMPImport::RenderBitmapPreview(const QString& path, int width, int heigh
 void frmBMPImport::cmdSave_Click() {
     const LoadedSprite& sprite = session_.sprite;
     // Both parts are checked before either is written, so a refusal leaves the ROM as it was.
-    if (const auto refused =
-            ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, sprite.SpriteOff,
-                         sprite.WidthB, sprite.HeightB, sprite.PaletteOffset,
-                         ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_,
-                         session_.writes)) {
+    if (const auto refused = ImportBitmap(
+            ToPath(strBitmapPath_), session_.rom.strCurrentROM, sprite.SpriteOff, sprite.WidthB,
+            sprite.HeightB, sprite.PaletteOffset,
+            ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_, session_.writes)) {
         Tell(*refused);
     }
     accept();

@@ -1,7 +1,7 @@
 #include "shell/message_box.h"
 
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kestrel {
 

@@ -64,9 +64,9 @@ void WriteTwinGame(const TempDir& dir) {
     const SyntheticGame game = TwinGame();
     RomImage rom = game.Build();
     const auto frame = static_cast<std::size_t>(game.GraphicsOffset(89, 0));
-    const std::vector<std::uint8_t> copy(rom.Data().begin() + static_cast<std::ptrdiff_t>(frame),
-                                         rom.Data().begin() + static_cast<std::ptrdiff_t>(frame) +
-                                             128);
+    const std::vector<std::uint8_t> copy(
+        rom.Data().begin() + static_cast<std::ptrdiff_t>(frame),
+        rom.Data().begin() + static_cast<std::ptrdiff_t>(frame) + 128);
     rom.Bytes(frame + 357720, copy).Fill(frame + 357720 + 128, 16, 0xEE);
     rom.WriteTo(dir / "game.gba");
     test::WriteText(dir / "Sprites.ini", game.Profile());
@@ -135,13 +135,19 @@ const WritePath kPaths[] = {
      },
      "game.gba"},
     {"bitmap image", WriteGameAndBitmap,
-     [](const TempDir& dir, const FileOperations& f) { return Import(dir, f, {true, false}); },
+     [](const TempDir& dir, const FileOperations& f) {
+         return Import(dir, f, {true, false});
+     },
      "game.gba"},
     {"bitmap palette", WriteGameAndBitmap,
-     [](const TempDir& dir, const FileOperations& f) { return Import(dir, f, {false, true}); },
+     [](const TempDir& dir, const FileOperations& f) {
+         return Import(dir, f, {false, true});
+     },
      "game.gba"},
     {"bitmap image and palette", WriteGameAndBitmap,
-     [](const TempDir& dir, const FileOperations& f) { return Import(dir, f, {true, true}); },
+     [](const TempDir& dir, const FileOperations& f) {
+         return Import(dir, f, {true, true});
+     },
      "game.gba"},
     {"batch of ranges", [](const TempDir& dir) { Game().WriteTo(dir); }, WriteBatch, "game.gba"},
     {"export over an earlier bitmap",
@@ -166,14 +172,14 @@ struct FaultKind {
 };
 
 const FaultKind kFaults[] = {
-    {Call::Open, Fault::Errno, ENOSPC, false},    {Call::Open, Fault::Errno, EACCES, false},
-    {Call::Open, Fault::Interrupted, 0, false},   {Call::Pread, Fault::Errno, EIO, false},
-    {Call::Pread, Fault::Interrupted, 0, false},  {Call::Pread, Fault::Short, 0, false},
-    {Call::Pwrite, Fault::Errno, ENOSPC, false},  {Call::Pwrite, Fault::Errno, EIO, false},
-    {Call::Pwrite, Fault::Errno, ENOSPC, true},   {Call::Pwrite, Fault::Interrupted, 0, false},
-    {Call::Pwrite, Fault::Short, 0, false},       {Call::Fsync, Fault::Errno, EIO, false},
-    {Call::Fsync, Fault::Errno, EIO, true},       {Call::Close, Fault::Errno, EIO, false},
-    {Call::Rename, Fault::Errno, EIO, false},     {Call::Rename, Fault::Errno, ENOSPC, false},
+    {Call::Open, Fault::Errno, ENOSPC, false},   {Call::Open, Fault::Errno, EACCES, false},
+    {Call::Open, Fault::Interrupted, 0, false},  {Call::Pread, Fault::Errno, EIO, false},
+    {Call::Pread, Fault::Interrupted, 0, false}, {Call::Pread, Fault::Short, 0, false},
+    {Call::Pwrite, Fault::Errno, ENOSPC, false}, {Call::Pwrite, Fault::Errno, EIO, false},
+    {Call::Pwrite, Fault::Errno, ENOSPC, true},  {Call::Pwrite, Fault::Interrupted, 0, false},
+    {Call::Pwrite, Fault::Short, 0, false},      {Call::Fsync, Fault::Errno, EIO, false},
+    {Call::Fsync, Fault::Errno, EIO, true},      {Call::Close, Fault::Errno, EIO, false},
+    {Call::Rename, Fault::Errno, EIO, false},    {Call::Rename, Fault::Errno, ENOSPC, false},
     {Call::Unlink, Fault::Errno, EIO, false},
 };
 
@@ -279,8 +285,8 @@ TEST(WriteFaults, ACrashAtAnyCallLeavesWhatTheNextOpenTurnsBackIntoTheEarlierFil
         // on the write counts as done.
         const auto done = std::find(calls.begin(), calls.end(), Call::Unlink) - calls.begin();
         for (std::size_t at = 0; at < calls.size(); ++at) {
-            SCOPED_TRACE(std::string(path.name) + ": crash at " + test::CallName(calls[at]) +
-                         " #" + std::to_string(at));
+            SCOPED_TRACE(std::string(path.name) + ": crash at " + test::CallName(calls[at]) + " #" +
+                         std::to_string(at));
             TempDir dir;
             path.setup(dir);
             const std::vector<std::uint8_t> before = ReadBytes(dir / path.target);
@@ -309,9 +315,8 @@ TEST(WriteFaults, ACrashAtAnyCallLeavesWhatTheNextOpenTurnsBackIntoTheEarlierFil
                 EXPECT_TRUE(now == before || now == after);
             }
             if (std::filesystem::exists(OriginalCopyPathOf(rom))) {
-                EXPECT_EQ(ReadBytes(OriginalCopyPathOf(rom)), path.target == std::string("game.gba")
-                                                                  ? before
-                                                                  : ReadBytes(rom));
+                EXPECT_EQ(ReadBytes(OriginalCopyPathOf(rom)),
+                          path.target == std::string("game.gba") ? before : ReadBytes(rom));
             }
         }
     }

@@ -260,9 +260,10 @@ TEST(CliWrites, KeepTheOriginalUnlessToldNotToAndPutBackAnUnfinishedWrite) {
     test::WriteBytes(files.rom.string() + ".journal", journal);
     const auto info = RunCli({"--profile", files.profile.string(), "info", files.rom.string()});
     EXPECT_EQ(info.exitCode, 0);
-    EXPECT_EQ(info.err, "A write into this ROM did not finish; Kestrel has put the earlier bytes "
-                        "back from " +
-                            files.rom.string() + ".journal.\n");
+    EXPECT_EQ(info.err,
+              "A write into this ROM did not finish; Kestrel has put the earlier bytes "
+              "back from " +
+                  files.rom.string() + ".journal.\n");
     EXPECT_EQ(ReadBytes(files.rom), earlier);
     EXPECT_FALSE(std::filesystem::exists(files.rom.string() + ".journal"));
 }

@@ -73,8 +73,8 @@ struct Editing {
 TEST(RomChangedByAnother, UnsavedPaintAsksReloadSaveAnywayOrCancel) {
     const struct {
         Answer answer;
-        bool written;      // the paint reached the file
-        bool paintStays;   // the buffers still hold the paint
+        bool written;     // the paint reached the file
+        bool paintStays;  // the buffers still hold the paint
     } cases[] = {
         {Answer::Reload, false, false},
         {Answer::SaveAnyway, true, false},

@@ -176,7 +176,8 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
             return static_cast<std::size_t>(model.tile * 64 + y * 8 + x);
         };
         // Half the steps are strokes, picks and undo: a user paints far more often than saves.
-        constexpr int kCanvasSteps[] = {0, 1, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 9, 10, 10, 3, 6};
+        constexpr int kCanvasSteps[] = {0, 1, 2, 3, 3, 4, 4,  5,  5, 6,
+                                        6, 7, 8, 8, 9, 9, 10, 10, 3, 6};
         const int roll = pick(40);
         switch (roll < 20 ? roll : kCanvasSteps[roll - 20]) {
             case 0:
@@ -270,15 +271,15 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                 switch (kind) {
                     case Step::PreviousIndex:
                     case Step::NextIndex:
-                        model.index = std::clamp(model.index + (kind == Step::NextIndex ? 1 : -1),
-                                                 0, 2);
+                        model.index =
+                            std::clamp(model.index + (kind == Step::NextIndex ? 1 : -1), 0, 2);
                         model.frame = 0;
                         model.colour = 0;
                         break;
                     case Step::PreviousFrame:
                     case Step::NextFrame:
-                        model.frame = std::clamp(
-                            model.frame + (kind == Step::NextFrame ? 1 : -1), 0, 26);
+                        model.frame =
+                            std::clamp(model.frame + (kind == Step::NextFrame ? 1 : -1), 0, 26);
                         break;
                 }
                 model.Load(game);
@@ -338,10 +339,9 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                 // disk on close, and the run would wait for the drive.
                 std::filesystem::remove(dir / "in.bmp");
                 test::WriteBytes(dir / "in.bmp", ComposeBitmap(colours, tileBytes, w, h));
-                const auto refused =
-                    ImportBitmap(dir / "in.bmp", files.rom, session.sprite.SpriteOff, w, h,
-                                 session.sprite.PaletteOffset, parts, StringTable::English(),
-                                 session.writes);
+                const auto refused = ImportBitmap(
+                    dir / "in.bmp", files.rom, session.sprite.SpriteOff, w, h,
+                    session.sprite.PaletteOffset, parts, StringTable::English(), session.writes);
                 if (refused) {
                     prompt.told.push_back(refused->text);
                 }
@@ -370,7 +370,8 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                     prompt.told.push_back(failed->text);
                 }
                 const auto colours = model.rom.begin() + model.PaletteOffset(game);
-                const auto tileBytes = model.rom.begin() + game.GraphicsOffset(model.index, model.frame);
+                const auto tileBytes =
+                    model.rom.begin() + game.GraphicsOffset(model.index, model.frame);
                 if (ReadBytes(dir / "out.bmp") !=
                     ComposeBitmap(std::vector<std::uint8_t>(colours, colours + 32),
                                   std::vector<std::uint8_t>(tileBytes, tileBytes + w * h / 2), w,

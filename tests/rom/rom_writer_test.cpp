@@ -39,8 +39,7 @@ TEST(RomWriter, WriteNeverChangesTheFileSize) {
     EXPECT_EQ(KindOfWrite(dir / "f.bin", {{7, {0xAA, 0xBB}}}), ErrorKind::OffsetOutsideFile);
     EXPECT_EQ(KindOfWrite(dir / "f.bin", {{-1, {0xAA}}}), ErrorKind::OffsetOutsideFile);
     // One range outside the file refuses the ranges before it too.
-    EXPECT_EQ(KindOfWrite(dir / "f.bin", {{0, {0x11}}, {8, {0x22}}}),
-              ErrorKind::OffsetOutsideFile);
+    EXPECT_EQ(KindOfWrite(dir / "f.bin", {{0, {0x11}}, {8, {0x22}}}), ErrorKind::OffsetOutsideFile);
     const auto bytes = ReadBytes(dir / "f.bin");
     ASSERT_EQ(bytes.size(), 8u);
     EXPECT_EQ(bytes[0], 0x00);
@@ -124,22 +123,20 @@ TEST(RomWriter, OpeningPutsBackAWholeJournalAndLeavesADamagedOneAlone) {
         const auto tiles = static_cast<std::size_t>(game.GraphicsOffset(0, 0));
         halfWritten[tiles] ^= 0xFF;
         WriteBytes(files.rom, halfWritten);
-        std::vector<std::uint8_t> journal =
-            EncodeJournal(std::vector<RomRange>{{static_cast<std::int64_t>(tiles),
-                                                 {earlier[tiles], earlier[tiles + 1]}}});
+        std::vector<std::uint8_t> journal = EncodeJournal(std::vector<RomRange>{
+            {static_cast<std::int64_t>(tiles), {earlier[tiles], earlier[tiles + 1]}}});
         if (c.damaged) {
             journal.back() ^= 1;
         }
         WriteBytes(JournalPathOf(files.rom), journal);
 
         RomSession session;
-        const OpenOutcome opened = OpenRom(session, files.rom, files.profile,
-                                           StringTable::English());
+        const OpenOutcome opened =
+            OpenRom(session, files.rom, files.profile, StringTable::English());
         EXPECT_EQ(opened.kind, OpenOutcome::Kind::Opened);
         ASSERT_TRUE(opened.recovery);
         EXPECT_TRUE(opened.recovery->text.starts_with(c.message)) << opened.recovery->text;
-        EXPECT_NE(opened.recovery->text.find(JournalPathOf(files.rom).string()),
-                  std::string::npos);
+        EXPECT_NE(opened.recovery->text.find(JournalPathOf(files.rom).string()), std::string::npos);
         EXPECT_EQ(ReadBytes(files.rom), c.damaged ? halfWritten : earlier);
         EXPECT_EQ(std::filesystem::exists(JournalPathOf(files.rom)), c.damaged);
         // While a journal waits, nothing is written over the bytes it keeps.

@@ -1,9 +1,9 @@
 // The window keeps the ROM's original beside it unless Options > Keep Original Copy is off
 // (remembered between runs), and asks before writing over a file another program changed.
-#include <QSettings>
-#include <QTest>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <QSettings>
+#include <QTest>
 
 #include "support_canvas.h"
 #include "support_game.h"
@@ -59,8 +59,9 @@ class OriginalCopyTest : public QObject {
         QCOMPARE(o.user.messages.size(), std::size_t{1});
         const MessageBoxRequest& asked = o.user.messages[0];
         QVERIFY(asked.buttons == Buttons::ReloadSaveAnywayCancel);
-        QCOMPARE(asked.text,
-                 QString("The ROM file has been changed by another program since Kestrel read it."));
+        QCOMPARE(
+            asked.text,
+            QString("The ROM file has been changed by another program since Kestrel read it."));
         QCOMPARE(asked.captions, (QStringList{"Reload", "Save Anyway"}));
         QCOMPARE(ReadBytes(o.game.Rom()), theirs);
         QVERIFY(!w.Changed());

@@ -16,15 +16,15 @@ namespace kestrel::test {
 enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink };
 
 inline const char* CallName(Call call) {
-    constexpr const char* kNames[] = {"open", "pread", "pwrite", "fsync", "close", "rename",
-                                      "unlink"};
+    constexpr const char* kNames[] = {"open",  "pread",  "pwrite", "fsync",
+                                      "close", "rename", "unlink"};
     return kNames[static_cast<int>(call)];
 }
 
 enum class Fault { Errno, Short, Interrupted, Crash };
 
 struct FaultPlan {
-    int at = -1;         // the call's place among all calls; -1: none fails
+    int at = -1;  // the call's place among all calls; -1: none fails
     Fault fault = Fault::Errno;
     int err = EIO;
     bool lasting = false;  // every later call of the same kind fails too (a disk that stays full)
