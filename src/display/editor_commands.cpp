@@ -105,8 +105,10 @@ bool EditorCommands::ConfirmLeavingEdits(const NavigatorFields& fields) {
     }
     switch (prompt_.Ask(Question(strings_, 1205), Buttons::YesNoCancel)) {
         case Answer::Yes:
+            // Paint still unsaved here means the user kept it when asked about a ROM file
+            // changed on disk: nothing goes away then.
             Save(fields);
-            return true;
+            return !session_.Changed;
         case Answer::No:
             return true;
         default:
@@ -152,6 +154,9 @@ void EditorCommands::Go(NavigatorFields& fields) {
 void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
     if (session_.Changed && prompt_.Ask(Question(strings_, 1204), Buttons::YesNo) == Answer::Yes) {
         Save(fields);
+        if (session_.Changed) {
+            return;
+        }
     }
     RunStep(step, fields);
     session_.Changed = false;

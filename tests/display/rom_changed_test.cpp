@@ -18,6 +18,7 @@ using test::SyntheticGame;
 using test::TempDir;
 using test::WriteBytes;
 
+// Answers Yes to the unsaved-changes questions and `answer` to the changed-file question.
 class OneAnswerPrompt : public Prompt {
   public:
     Answer answer = Answer::Cancel;
@@ -26,7 +27,7 @@ class OneAnswerPrompt : public Prompt {
     void Tell(const Message& message) override { told.push_back(message.text); }
     Answer Ask(const Message& question, Buttons buttons) override {
         asked.emplace_back(question, buttons);
-        return answer;
+        return buttons == Buttons::ReloadSaveAnywayCancel ? answer : Answer::Yes;
     }
     void ClearSpriteView() override {}
 };
@@ -102,6 +103,23 @@ TEST(RomChangedByAnother, UnsavedPaintAsksReloadSaveAnywayOrCancel) {
         e.commands.Save(e.fields);
         EXPECT_EQ(e.prompt.asked.size(), c.paintStays ? 1u : 0u);
     }
+}
+
+TEST(RomChangedByAnother, CancelKeepsThePaintWhenLeavingOrSteppingAway) {
+    Editing e(true);
+    const std::vector<std::uint8_t> theirs = e.RewriteBehindItsBack();
+    EXPECT_FALSE(e.commands.ConfirmLeavingEdits(e.fields));
+    e.commands.GuardedStep(Step::NextFrame, e.fields);
+    EXPECT_EQ(e.fields.frame, "0");
+    EXPECT_TRUE(e.session.Changed);
+    EXPECT_EQ(e.session.sprite.Pixels[0], 0x9);
+    EXPECT_EQ(ReadBytes(e.files.rom), theirs);
+    ASSERT_EQ(e.prompt.asked.size(), 4u);
+    EXPECT_EQ(e.prompt.asked[3].second, Buttons::ReloadSaveAnywayCancel);
+
+    e.prompt.answer = Answer::SaveAnyway;
+    EXPECT_TRUE(e.commands.ConfirmLeavingEdits(e.fields));
+    EXPECT_EQ(ReadBytes(e.files.rom)[e.Tiles()], 0x99);
 }
 
 TEST(RomChangedByAnother, WithoutUnsavedPaintTheFrameIsReadAgainSilently) {
