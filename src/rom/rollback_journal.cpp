@@ -56,10 +56,11 @@ std::filesystem::path JournalPathOf(const std::filesystem::path& rom) {
     return journal;
 }
 
-std::vector<std::uint8_t> EncodeJournal(std::span<const RomRange> ranges) {
+std::vector<std::uint8_t> EncodeJournal(const Journal& journal) {
     std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
-    PutLe(out, ranges.size(), 4);
-    for (const RomRange& r : ranges) {
+    PutLe(out, static_cast<std::uint64_t>(journal.romSize), 8);
+    PutLe(out, journal.earlier.size(), 4);
+    for (const RomRange& r : journal.earlier) {
         PutLe(out, static_cast<std::uint64_t>(r.offset), 8);
         PutLe(out, r.bytes.size(), 4);
         out.insert(out.end(), r.bytes.begin(), r.bytes.end());
@@ -68,8 +69,8 @@ std::vector<std::uint8_t> EncodeJournal(std::span<const RomRange> ranges) {
     return out;
 }
 
-std::optional<std::vector<RomRange>> DecodeJournal(std::span<const std::uint8_t> bytes) {
-    const std::size_t head = kMagic.size() + 4;
+std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes) {
+    const std::size_t head = kMagic.size() + 12;
     if (bytes.size() < head + kChecksumSize ||
         !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
         return std::nullopt;
@@ -78,8 +79,14 @@ std::optional<std::vector<RomRange>> DecodeJournal(std::span<const std::uint8_t>
     if (GetLe(bytes, body, 4) != Crc32(bytes.first(body))) {
         return std::nullopt;
     }
-    const std::uint64_t count = GetLe(bytes, kMagic.size(), 4);
-    std::vector<RomRange> ranges;
+    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t romSize = GetLe(bytes, kMagic.size(), 8);
+    const std::uint64_t count = GetLe(bytes, kMagic.size() + 8, 4);
+    if (romSize > kLargest) {
+        return std::nullopt;
+    }
+    Journal journal{static_cast<std::int64_t>(romSize), {}};
+    std::vector<RomRange>& ranges = journal.earlier;
     std::size_t at = head;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (body - at < kRangeHead) {
@@ -88,8 +95,7 @@ std::optional<std::vector<RomRange>> DecodeJournal(std::span<const std::uint8_t>
         const std::uint64_t offset = GetLe(bytes, at, 8);
         const std::uint64_t length = GetLe(bytes, at + 8, 4);
         at += kRangeHead;
-        if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
-            body - at < length) {
+        if (offset > kLargest || body - at < length) {
             return std::nullopt;
         }
         const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
@@ -101,7 +107,7 @@ std::optional<std::vector<RomRange>> DecodeJournal(std::span<const std::uint8_t>
     if (at != body) {
         return std::nullopt;
     }
-    return ranges;
+    return journal;
 }
 
 }  // namespace kestrel

@@ -3,8 +3,9 @@
 // kept beside the ROM as NAME.journal until the write is wholly on disk. Its own checksum tells
 // a complete journal from a damaged one.
 //
-// Layout: "KESTRELJ", the range count (u32), per range its offset (u64) and length (u32) and
-// the bytes, then the CRC-32 of everything before it (u32); numbers little-endian.
+// Layout: "KESTRELJ", the ROM's size (u64), the range count (u32), per range its offset (u64)
+// and length (u32) and the bytes, then the CRC-32 of everything before it (u32); numbers
+// little-endian.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +24,15 @@ struct RomRange {
 
 std::filesystem::path JournalPathOf(const std::filesystem::path& rom);
 
-std::vector<std::uint8_t> EncodeJournal(std::span<const RomRange> ranges);
+struct Journal {
+    std::int64_t romSize = 0;  // a journal fits only the file it was written for
+    std::vector<RomRange> earlier;
+
+    bool operator==(const Journal&) const = default;
+};
+
+std::vector<std::uint8_t> EncodeJournal(const Journal& journal);
 // Nothing when the bytes are not one whole journal with a matching checksum.
-std::optional<std::vector<RomRange>> DecodeJournal(std::span<const std::uint8_t> bytes);
+std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes);
 
 }  // namespace kestrel

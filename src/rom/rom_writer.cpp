@@ -66,7 +66,7 @@ void KeepOriginal(const FileOperations& files, int fd, std::int64_t size,
 }
 
 void WriteJournal(const FileOperations& files, const std::filesystem::path& journal,
-                  std::span<const RomRange> earlier) {
+                  const Journal& earlier) {
     try {
         ReplacementFile out(journal, files);
         out.Write(EncodeJournal(earlier));
@@ -126,7 +126,8 @@ FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRa
     if (Exists(journal)) {
         throw KestrelError(ErrorKind::JournalPending, journal.string());
     }
-    std::vector<RomRange> earlier;
+    Journal journalled{before.size, {}};
+    std::vector<RomRange>& earlier = journalled.earlier;
     earlier.reserve(ranges.size());
     for (const RomRange& r : ranges) {
         RomRange old{r.offset, std::vector<std::uint8_t>(r.bytes.size())};
@@ -136,7 +137,7 @@ FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRa
     if (policy.keepOriginal) {
         KeepOriginal(files, fd.Get(), before.size, rom);
     }
-    WriteJournal(files, journal, earlier);
+    WriteJournal(files, journal, journalled);
     try {
         for (const RomRange& r : ranges) {
             WriteAllAt(files, fd.Get(), r.bytes, r.offset, rom.string());
@@ -180,17 +181,18 @@ Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOpe
         }
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(journalStamp.size));
         ReadAllAt(files, in.Get(), bytes, 0, journal.string());
-        const auto earlier = DecodeJournal(bytes);
-        if (!earlier) {
+        const auto decoded = DecodeJournal(bytes);
+        // A file of another size is not the one the journal was written for.
+        if (!decoded || decoded->romSize != romStamp.size) {
             return {Recovery::Kind::Damaged, {}};
         }
-        for (const RomRange& r : *earlier) {
+        for (const RomRange& r : decoded->earlier) {
             if (r.offset > romStamp.size ||
                 static_cast<std::int64_t>(r.bytes.size()) > romStamp.size - r.offset) {
                 return {Recovery::Kind::Damaged, {}};
             }
         }
-        PutBack(files, fd.Get(), *earlier, rom.string());
+        PutBack(files, fd.Get(), decoded->earlier, rom.string());
         RemoveJournal(files, journal);
         return {Recovery::Kind::Restored, {}};
     } catch (const KestrelError& error) {

@@ -239,8 +239,13 @@ TEST(CliWrites, KeepTheOriginalUnlessToldNotToAndPutBackAnUnfinishedWrite) {
     auto changed = earlier;
     changed[game.HeaderOffset(0) + 2] = 0x44;
     test::WriteBytes(files.rom, changed);
-    // The journal of a palette-number write cut short: offset, length 1, the earlier byte.
-    std::vector<std::uint8_t> journal{'K', 'E', 'S', 'T', 'R', 'E', 'L', 'J', 1, 0, 0, 0};
+    // The journal of a palette-number write cut short: the ROM's size, one range (offset,
+    // length 1, the earlier byte), the checksum.
+    std::vector<std::uint8_t> journal{'K', 'E', 'S', 'T', 'R', 'E', 'L', 'J'};
+    for (int i = 0; i < 8; ++i) {
+        journal.push_back(static_cast<std::uint8_t>(earlier.size() >> (8 * i)));
+    }
+    journal.insert(journal.end(), {1, 0, 0, 0});
     const auto offset = static_cast<std::uint64_t>(game.HeaderOffset(0) + 2);
     for (int i = 0; i < 8; ++i) {
         journal.push_back(static_cast<std::uint8_t>(offset >> (8 * i)));

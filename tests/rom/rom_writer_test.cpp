@@ -87,9 +87,9 @@ TEST(RomWriter, AFailedCopyOfTheOriginalRefusesTheWrite) {
 }
 
 TEST(RomWriter, JournalsThatFailTheirChecksumAreRefused) {
-    const std::vector<RomRange> ranges{{5, {1, 2, 3}}, {100, {}}, {7, {9}}};
-    const std::vector<std::uint8_t> whole = EncodeJournal(ranges);
-    ASSERT_EQ(DecodeJournal(whole), ranges);
+    const Journal journal{4096, {{5, {1, 2, 3}}, {100, {}}, {7, {9}}}};
+    const std::vector<std::uint8_t> whole = EncodeJournal(journal);
+    ASSERT_EQ(DecodeJournal(whole), journal);
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         EXPECT_FALSE(DecodeJournal(std::span(whole).first(cut))) << "cut at " << cut;
     }
@@ -104,13 +104,14 @@ TEST(RomWriter, OpeningPutsBackAWholeJournalAndLeavesADamagedOneAlone) {
     struct Case {
         const char* name;
         bool damaged;
-        Recovery::Kind kind;
+        std::int64_t sizeShift;  // the journal written for a file this much larger
         std::string message;
     };
     const Case cases[] = {
-        {"whole", false, Recovery::Kind::Restored,
+        {"whole", false, 0,
          "A write into this ROM did not finish; Kestrel has put the earlier bytes back from "},
-        {"damaged", true, Recovery::Kind::Damaged, "The rollback journal "},
+        {"damaged", true, 0, "The rollback journal "},
+        {"of another file", true, 1, "The rollback journal "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,9 +124,10 @@ TEST(RomWriter, OpeningPutsBackAWholeJournalAndLeavesADamagedOneAlone) {
         const auto tiles = static_cast<std::size_t>(game.GraphicsOffset(0, 0));
         halfWritten[tiles] ^= 0xFF;
         WriteBytes(files.rom, halfWritten);
-        std::vector<std::uint8_t> journal = EncodeJournal(std::vector<RomRange>{
-            {static_cast<std::int64_t>(tiles), {earlier[tiles], earlier[tiles + 1]}}});
-        if (c.damaged) {
+        std::vector<std::uint8_t> journal = EncodeJournal(
+            {static_cast<std::int64_t>(earlier.size()) + c.sizeShift,
+             {{static_cast<std::int64_t>(tiles), {earlier[tiles], earlier[tiles + 1]}}}});
+        if (c.damaged && c.sizeShift == 0) {
             journal.back() ^= 1;
         }
         WriteBytes(JournalPathOf(files.rom), journal);
