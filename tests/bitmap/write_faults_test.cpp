@@ -235,7 +235,13 @@ TEST(WriteFaults, EveryCallOfEveryWritePathFailsSafely) {
                     EXPECT_EQ(ReadBytes(dir / path.target), after);
                 } else {
                     ++failures;
-                    EXPECT_TRUE(message->text.starts_with("Error ")) << message->text;
+                    // The message names the failed step: the device, the permission, the
+                    // original copy, the journal or the restore.
+                    const std::string number = message->text.substr(0, 10);
+                    EXPECT_TRUE(number == "Error 57 (" || number == "Error 70 (" ||
+                                number == "Error 386 " || number == "Error 388 " ||
+                                number == "Error 389 ")
+                        << message->text;
                     if (std::filesystem::exists(JournalPathOf(rom))) {
                         // Only a disk that refuses the restore too keeps the journal, and the
                         // next open puts the earlier bytes back from it.
