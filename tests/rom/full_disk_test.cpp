@@ -24,6 +24,27 @@ using test::TempDir;
 
 constexpr int kCannotMount = 77;
 
+void WriteFile(const char* path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// A mount namespace of this process's own; without root, inside a user namespace that maps the
+// user to root, where the kernel lets it mount a tmpfs.
+bool OwnMountNamespace() {
+    if (::geteuid() == 0) {
+        return ::unshare(CLONE_NEWNS) == 0;
+    }
+    const std::string uid = std::to_string(::geteuid());
+    const std::string gid = std::to_string(::getegid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return false;
+    }
+    WriteFile("/proc/self/setgroups", "deny");
+    WriteFile("/proc/self/uid_map", "0 " + uid + " 1");
+    WriteFile("/proc/self/gid_map", "0 " + gid + " 1");
+    return true;
+}
+
 // Writes zeros into `path` until the file system is full.
 void FillUp(const std::filesystem::path& path) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -95,7 +116,7 @@ TEST(FullDisk, SavesIntoAFullTmpfsFailWithTheRomUntouched) {
         ::close(report[0]);
         std::string result;
         int status = 0;
-        if (::unshare(CLONE_NEWNS) != 0 ||
+        if (!OwnMountNamespace() ||
             ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) {
             result = std::strerror(errno);
