@@ -466,11 +466,11 @@ void frmKestrel::mnuAbout_Click() {
 }
 
 void frmKestrel::mnuImportBitmap_Click() {
-    if (!commands_.ConfirmRomUnchanged(Fields())) {
+    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
+        const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
         ShowLoadedSprite();
-        return;
-    }
-    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages);
+        return mayWrite;
+    });
     SetImportDialog(&dialog);
     dialog.exec();
     // However the dialog closed, the frame is read back from the ROM, so what an import wrote
