@@ -2,9 +2,14 @@
 // (remembered between runs), and asks before writing over a file another program changed.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
+#include "shell/message_box.h"
 #include "support_canvas.h"
 #include "support_game.h"
 #include "support_window.h"
@@ -66,6 +71,41 @@ class OriginalCopyTest : public QObject {
         QCOMPARE(ReadBytes(o.game.Rom()), theirs);
         QVERIFY(!w.Changed());
         QCOMPARE(o.Pixel(0), 0xA);
+    }
+
+    void theQuestionBoxOffersReloadSaveAnywayAndCancel() {
+        const struct {
+            const char* press;  // the caption of the button pressed; nullptr: Escape
+            Answer answer;
+        } cases[] = {{"Reload", Answer::Reload},
+                     {"Save Anyway", Answer::SaveAnyway},
+                     {nullptr, Answer::Cancel}};
+        for (const auto& c : cases) {
+            QStringList captions;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box != nullptr);
+                QPushButton* pressed = nullptr;
+                for (QAbstractButton* button : box->buttons()) {
+                    captions << button->text().remove('&');
+                    if (c.press != nullptr && button->text().remove('&') == c.press) {
+                        pressed = qobject_cast<QPushButton*>(button);
+                    }
+                }
+                if (pressed != nullptr) {
+                    pressed->click();
+                } else {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }
+            });
+            const Answer answer = QtMessageBoxBackend()(
+                {nullptr, Message::Icon::Warning, QStringLiteral("?"),
+                 Buttons::ReloadSaveAnywayCancel, {QStringLiteral("Reload"),
+                                                   QStringLiteral("Save Anyway")}});
+            QVERIFY(answer == c.answer);
+            captions.sort();
+            QCOMPARE(captions, (QStringList{"Cancel", "Reload", "Save Anyway"}));
+        }
     }
 };
 
