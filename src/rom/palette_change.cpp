@@ -1,7 +1,6 @@
 #include "rom/palette_change.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "rom/bounded_file.h"
