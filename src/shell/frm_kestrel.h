@@ -158,6 +158,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeperator1{this};
     QAction mnuImportBitmap{this};
     QAction mnuExportBitmap{this};
+    QAction mnuImportSheet{this};
+    QAction mnuExportSheet{this};
     QAction mnuSeparator2{this};
     QAction mnuExit{this};
     QMenu mnuEdit{this};
@@ -221,6 +223,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuReadme_Click();
     void mnuAbout_Click();
     void mnuImportBitmap_Click();
+    void mnuImportSheet_Click();
+    void mnuExportSheet_Click();
 
     const StringTable& strings_;
     ShellBackends backends_;

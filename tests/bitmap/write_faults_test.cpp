@@ -11,8 +11,10 @@
 #include <functional>
 #include <set>
 
+#include "bitmap/batch_import.h"
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
+#include "bitmap/sprite_sheet.h"
 #include "rom/error.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_writer.h"
@@ -90,9 +92,9 @@ std::vector<std::uint8_t> ImportSource() {
 
 std::optional<Message> Import(const TempDir& dir, const FileOperations& files, ImportParts parts) {
     const SyntheticGame game = Game();
-    return ImportBitmap(dir / "in.bmp", dir / "game.gba",
-                        static_cast<std::int32_t>(game.GraphicsOffset(1, 0)), 16, 32,
-                        static_cast<std::int32_t>(game.ColoursOffset(1)), parts, En(),
+    const FramePlace place{static_cast<std::int32_t>(game.GraphicsOffset(1, 0)), 16, 32,
+                           static_cast<std::int32_t>(game.ColoursOffset(1))};
+    return ImportBitmap(dir / "in.bmp", dir / "game.gba", place, parts, En(),
                         WritePolicy{true, &files});
 }
 
@@ -116,6 +118,52 @@ std::optional<Message> WriteBatch(const TempDir& dir, const FileOperations& file
     } catch (const KestrelError& error) {
         return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "WriteBatch")};
     }
+}
+
+// Three sprites of three frames each, in a game without a frame-limit table.
+SyntheticGame FramesGame() {
+    SyntheticGame game("KSTE");
+    game.AddPalette(0).AddPalette(3).AddSprites(
+        3, SyntheticSprite{.width = 16, .height = 32, .frames = 3});
+    return game;
+}
+
+std::vector<FramePlace> PlacesOf(const SyntheticGame& game, int sprite) {
+    std::vector<FramePlace> places;
+    for (int frame = 0; frame < 3; ++frame) {
+        places.push_back({static_cast<std::int32_t>(game.GraphicsOffset(sprite, frame)), 16, 32,
+                          static_cast<std::int32_t>(game.ColoursOffset(sprite == 1))});
+    }
+    return places;
+}
+
+// Sprite 2's frames as a PNG sheet, one PNG and two bitmaps named for sprite 1's frames: files
+// whose import changes sprite 1.
+void WriteFramesGameAndImages(const TempDir& dir) {
+    const SyntheticGame game = FramesGame();
+    game.WriteTo(dir);
+    const std::vector<FramePlace> source = PlacesOf(game, 2);
+    EXPECT_EQ(ExportSheet(dir / "sheet.png", dir / "game.gba", source), std::nullopt);
+    std::filesystem::create_directory(dir / "batch");
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::string name = "1_" + std::to_string(frame) + (frame == 0 ? ".png" : ".bmp");
+        EXPECT_EQ(ExportBitmap(dir / "batch" / name, dir / "game.gba",
+                               source[static_cast<std::size_t>(frame)],
+                               frame == 0 ? ImageFileType::Png : ImageFileType::Bitmap),
+                  std::nullopt);
+    }
+}
+
+std::optional<Message> ImportAllFrames(const TempDir& dir, const FileOperations& files) {
+    RomSession session;
+    EXPECT_EQ(OpenRom(session, dir / "game.gba", dir / "Sprites.ini", En()).kind,
+              OpenOutcome::Kind::Opened);
+    session.writes.files = &files;
+    const BatchImportOutcome outcome = ImportAll(session, dir / "batch", {true, true}, En());
+    if (!outcome.refused.empty()) {
+        return Message{Message::Icon::Critical, outcome.refused.front().text};
+    }
+    return outcome.failure;
 }
 
 const WritePath kPaths[] = {
@@ -150,6 +198,26 @@ const WritePath kPaths[] = {
      },
      "game.gba"},
     {"batch of ranges", [](const TempDir& dir) { Game().WriteTo(dir); }, WriteBatch, "game.gba"},
+    {"PNG image and palette", WriteFramesGameAndImages,
+     [](const TempDir& dir, const FileOperations& f) {
+         return ImportBitmap(dir / "batch" / "1_0.png", dir / "game.gba",
+                             PlacesOf(FramesGame(), 1)[0], {true, true}, En(),
+                             WritePolicy{true, &f});
+     },
+     "game.gba"},
+    {"sprite sheet import", WriteFramesGameAndImages,
+     [](const TempDir& dir, const FileOperations& f) {
+         return ImportSheet(dir / "sheet.png", dir / "game.gba", PlacesOf(FramesGame(), 1),
+                            {true, true}, En(), WritePolicy{true, &f})
+             .message;
+     },
+     "game.gba"},
+    {"import of a folder", WriteFramesGameAndImages, ImportAllFrames, "game.gba"},
+    {"sprite sheet export", WriteFramesGameAndImages,
+     [](const TempDir& dir, const FileOperations& f) {
+         return ExportSheet(dir / "sheet.png", dir / "game.gba", PlacesOf(FramesGame(), 0), f);
+     },
+     "sheet.png"},
     {"export over an earlier bitmap",
      [](const TempDir& dir) {
          Game().WriteTo(dir);
@@ -157,9 +225,9 @@ const WritePath kPaths[] = {
      },
      [](const TempDir& dir, const FileOperations& f) {
          const SyntheticGame game = Game();
-         return ExportBitmap(dir / "out.bmp", dir / "game.gba",
-                             static_cast<std::int32_t>(game.GraphicsOffset(2, 0)), 32, 16,
-                             static_cast<std::int32_t>(game.ColoursOffset(0)), f);
+         const FramePlace place{static_cast<std::int32_t>(game.GraphicsOffset(2, 0)), 16, 32,
+                                static_cast<std::int32_t>(game.ColoursOffset(0))};
+         return ExportBitmap(dir / "out.bmp", dir / "game.gba", place, ImageFileType::Bitmap, f);
      },
      "out.bmp"},
 };

@@ -339,9 +339,9 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                 // disk on close, and the run would wait for the drive.
                 std::filesystem::remove(dir / "in.bmp");
                 test::WriteBytes(dir / "in.bmp", ComposeBitmap(colours, tileBytes, w, h));
-                const auto refused = ImportBitmap(
-                    dir / "in.bmp", files.rom, session.sprite.SpriteOff, w, h,
-                    session.sprite.PaletteOffset, parts, StringTable::English(), session.writes);
+                const auto refused =
+                    ImportBitmap(dir / "in.bmp", files.rom, PlaceOf(session.sprite), parts,
+                                 StringTable::English(), session.writes);
                 if (refused) {
                     prompt.told.push_back(refused->text);
                 }
@@ -365,8 +365,8 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                 action = "export";
                 const std::int16_t w = session.sprite.WidthB, h = session.sprite.HeightB;
                 if (const auto failed =
-                        ExportBitmap(dir / "out.bmp", files.rom, session.sprite.SpriteOff, h, w,
-                                     session.sprite.PaletteOffset, unsynced)) {
+                        ExportBitmap(dir / "out.bmp", files.rom, PlaceOf(session.sprite),
+                                     ImageFileType::Bitmap, unsynced)) {
                     prompt.told.push_back(failed->text);
                 }
                 const auto colours = model.rom.begin() + model.PaletteOffset(game);
