@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "display/editor_commands.h"
+#include "rom/rollback_journal.h"
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
 
@@ -179,6 +180,22 @@ TEST(RomChangedByAnother, AShrunkDeletedOrReplacedFileGivesTheOrdinaryMessages) 
             EXPECT_FALSE(std::filesystem::exists(e.files.rom.string() + ".journal"));
         }
     }
+}
+
+TEST(RomChangedByAnother, OpeningTellsFirstThatAnUnfinishedWriteWasTakenBack) {
+    Editing e(false);
+    const std::vector<std::uint8_t> earlier = ReadBytes(e.files.rom);
+    std::vector<std::uint8_t> halfWritten = earlier;
+    halfWritten[e.Tiles()] ^= 0xFF;
+    WriteBytes(e.files.rom, halfWritten);
+    WriteBytes(JournalPathOf(e.files.rom),
+               EncodeJournal({static_cast<std::int64_t>(earlier.size()),
+                              {{static_cast<std::int64_t>(e.Tiles()), {earlier[e.Tiles()]}}}}));
+    ASSERT_TRUE(e.commands.OpenRom(e.files.rom, e.files.profile, e.fields));
+    ASSERT_EQ(e.prompt.told.size(), 1u);
+    EXPECT_TRUE(e.prompt.told[0].starts_with("A write into this ROM did not finish"));
+    EXPECT_EQ(ReadBytes(e.files.rom), earlier);
+    EXPECT_EQ(e.session.sprite.Pixels[0], earlier[e.Tiles()] & 0x0F);
 }
 
 }  // namespace
