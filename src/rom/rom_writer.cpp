@@ -174,8 +174,8 @@ Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOpe
         const FileStamp journalStamp = StampOfOpenRom(in.Get(), journal);
         const OwnedFd fd(files, OpenRomForWriting(files, rom));
         const FileStamp romStamp = StampOfOpenRom(fd.Get(), rom);
-        // A whole journal holds at most every byte of the ROM once per range; anything larger
-        // is not one, and is not read into memory.
+        // Far larger than any write into this ROM can journal: not one of ours, and not read
+        // into memory.
         if (journalStamp.size > 4 * romStamp.size + (1 << 20)) {
             return {Recovery::Kind::Damaged, {}};
         }
