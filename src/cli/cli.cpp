@@ -9,7 +9,7 @@ namespace kestrel::cli {
 namespace {
 
 constexpr const char* kUsageText =
-    "Usage: kestrel-cli [--profile FILE] COMMAND ARGS...\n"
+    "Usage: kestrel-cli [--profile FILE] [--no-backup] COMMAND ARGS...\n"
     "\n"
     "Commands:\n"
     "  info ROM [--json]                      game, profile values and frame limits\n"
@@ -27,6 +27,7 @@ constexpr const char* kUsageText =
     "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
     "\n"
     "The profile is Sprites.ini beside kestrel-cli unless --profile names another file.\n"
+    "Before the first write into a ROM its original is kept as ROM.orig; --no-backup skips it.\n"
     "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
 
 }  // namespace
@@ -47,6 +48,7 @@ void PrintMessageLines(std::ostream& stream, const std::string& text) {
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
         std::ostream& out, std::ostream& err, bool errIsTerminal) {
     std::filesystem::path profile = executable.parent_path() / "Sprites.ini";
+    bool keepOriginal = true;
     std::size_t i = 0;
     while (i < argv.size() && argv[i].starts_with("-")) {
         if (argv[i] == "--help" || argv[i] == "-h") {
@@ -56,6 +58,11 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         if (argv[i] == "--profile" && i + 1 < argv.size()) {
             profile = argv[i + 1];
             i += 2;
+            continue;
+        }
+        if (argv[i] == "--no-backup") {
+            keepOriginal = false;
+            ++i;
             continue;
         }
         err << "kestrel-cli: unknown option " << argv[i] << "\n" << kUsageText;
@@ -76,7 +83,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         err << "kestrel-cli: unknown command " << argv[i] << "\n" << kUsageText;
         return kUsage;
     }
-    const Context ctx{profile, out, err, errIsTerminal};
+    const Context ctx{profile, out, err, errIsTerminal, keepOriginal};
     return it->second(ctx, Args(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/rom_writer.h"
 #include "rom/tile_codec.h"
 
 namespace kestrel {
@@ -32,8 +33,9 @@ std::vector<std::uint8_t> ReadRange(const BoundedFile& rom, std::int64_t offset,
     return bytes;
 }
 
-WriteRange PaletteRange(const LoadedSprite& sprite) {
-    WriteRange range{sprite.PaletteOffset, {}};
+// The 16 colours as the ROM stores them, little-endian, at the frame's palette offset.
+RomRange PaletteRange(const LoadedSprite& sprite) {
+    RomRange range{sprite.PaletteOffset, {}};
     for (const std::int16_t colour : sprite.Palette) {
         const auto value = static_cast<std::uint16_t>(colour);
         range.bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -43,20 +45,6 @@ WriteRange PaletteRange(const LoadedSprite& sprite) {
 }
 
 }  // namespace
-
-void WriteRanges(BoundedFile& rom, std::span<const WriteRange> ranges) {
-    for (const WriteRange& range : ranges) {
-        if (range.offset < 0 ||
-            !rom.Contains(range.offset, static_cast<std::int64_t>(range.bytes.size()))) {
-            throw KestrelError(ErrorKind::OffsetOutsideFile,
-                               "offset " + std::to_string(range.offset));
-        }
-    }
-    for (const WriteRange& range : ranges) {
-        rom.Write(range.offset, range.bytes);
-    }
-    rom.Flush();
-}
 
 std::int32_t Sprite89TwinDelta(std::string_view gamePrefix, char languageLetter) {
     const bool bpr = gamePrefix == "BPR";
@@ -86,36 +74,35 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
         }
         session.romView.Drop();
         MakeWritableByOwner(state.strCurrentROM);
-        BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
-        const std::vector<std::uint8_t> packed =
-            PackTiles(std::span(sprite.Pixels).first(sprite.PixelCount()));
+        std::vector<RomRange> ranges{
+            {offset, PackTiles(std::span(sprite.Pixels).first(sprite.PixelCount()))}};
+        const std::vector<std::uint8_t>& packed = ranges.front().bytes;
         const auto size = static_cast<std::int64_t>(packed.size());
-        if (!rom.Contains(offset, size)) {
-            throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
-        }
-
-        // The copy is rewritten only where it really is: the same bytes as the frame before
-        // this save. Elsewhere the delta would land on unrelated data.
-        bool writeTwin = false;
-        std::int64_t twinOffset = offset;
-        if (*sprite.DecodedIndex == kTwinSprite) {
-            const std::string prefix = GamePrefix(state);
-            if (prefix == "BPR" || prefix == "BPG") {
-                twinOffset += Sprite89TwinDelta(prefix, LanguageLetter(state));
-                writeTwin =
-                    rom.Contains(twinOffset, size) && ReadRange(rom, offset, packed.size()) ==
-                                                          ReadRange(rom, twinOffset, packed.size());
+        {
+            const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
+            if (!rom.Contains(offset, size)) {
+                throw KestrelError(ErrorKind::OffsetOutsideFile,
+                                   "offset " + std::to_string(offset));
             }
-        }
-        // Every range is gathered and checked first, so a refused one leaves all unwritten.
-        std::vector<WriteRange> ranges{{offset, packed}};
-        if (writeTwin) {
-            ranges.push_back({twinOffset, packed});
+            // The copy is rewritten only where it really is: the same bytes as the frame before
+            // this save. Elsewhere the delta would land on unrelated data.
+            if (*sprite.DecodedIndex == kTwinSprite) {
+                const std::string prefix = GamePrefix(state);
+                if (prefix == "BPR" || prefix == "BPG") {
+                    const std::int64_t twinOffset =
+                        offset + Sprite89TwinDelta(prefix, LanguageLetter(state));
+                    if (rom.Contains(twinOffset, size) &&
+                        ReadRange(rom, offset, packed.size()) ==
+                            ReadRange(rom, twinOffset, packed.size())) {
+                        ranges.push_back({twinOffset, packed});
+                    }
+                }
+            }
         }
         if (sprite.PaletteEdited) {
             ranges.push_back(PaletteRange(sprite));
         }
-        WriteRanges(rom, ranges);
+        session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
         session.sprite.PaletteEdited = false;
         return std::nullopt;
     } catch (const KestrelError& error) {
@@ -134,9 +121,8 @@ std::optional<Message> SavePalette(RomSession& session) {
         }
         session.romView.Drop();
         MakeWritableByOwner(state.strCurrentROM);
-        BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
-        const std::vector<WriteRange> ranges{PaletteRange(session.sprite)};
-        WriteRanges(rom, ranges);
+        const std::vector<RomRange> ranges{PaletteRange(session.sprite)};
+        session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
         session.sprite.PaletteEdited = false;
         return std::nullopt;
     } catch (const KestrelError& error) {
