@@ -19,7 +19,10 @@ constexpr const char* kUsageText =
     "  import ROM INDEX FRAME IN.bmp [--image] [--palette]\n"
     "                                         write a bitmap's image (default) and/or palette\n"
     "  export-all ROM DIR                     every frame of every sprite as INDEX_FRAME.bmp\n"
+    "  list ROM [--json]                      one line per sprite: header, size, frames\n"
     "\n"
+    "With --by-id, show, palette, export, import, export-all and list count INDEX in the game's\n"
+    "own sprite numbering (its pointer table) instead of header slots.\n"
     "The profile is Sprites.ini beside kestrel-cli unless --profile names another file.\n"
     "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
 
@@ -62,6 +65,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
     static const std::map<std::string, std::function<int(const Context&, const Args&)>> commands = {
         {"info", RunInfo},     {"show", RunShow},     {"palette", RunPalette},
         {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
+        {"list", RunList},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

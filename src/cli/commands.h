@@ -29,6 +29,7 @@ int RunPalette(const Context& ctx, const Args& args);
 int RunExport(const Context& ctx, const Args& args);
 int RunImport(const Context& ctx, const Args& args);
 int RunExportAll(const Context& ctx, const Args& args);
+int RunList(const Context& ctx, const Args& args);
 
 // The whole program: options, dispatch, usage text.
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,

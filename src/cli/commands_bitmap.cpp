@@ -10,6 +10,7 @@
 #include "bitmap/import_check.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
 
@@ -26,14 +27,16 @@ std::optional<Message> ExportLoadedFrame(const RomSession& session,
 
 }  // namespace
 
-int RunExport(const Context& ctx, const Args& args) {
+int RunExport(const Context& ctx, const Args& words) {
+    Args args = words;
+    const bool byGameId = TakeFlag(args, "--by-id");
     const auto index = args.size() == 4 ? ByteArgument(args[1]) : std::nullopt;
     const auto frame = args.size() == 4 ? ByteArgument(args[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "export ROM INDEX FRAME OUT.bmp");
+        return Usage(ctx, "export ROM INDEX FRAME OUT.bmp [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, args[0], byGameId)) {
         return *failed;
     }
     if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
@@ -42,8 +45,9 @@ int RunExport(const Context& ctx, const Args& args) {
     if (const auto message = ExportLoadedFrame(session, args[3])) {
         return Fail(ctx, message->text);
     }
-    ctx.out << args[3] << ": sprite " << int{*index} << ", frame " << int{*frame} << ", "
-            << session.sprite.WidthB << " x " << session.sprite.HeightB << " pixels\n";
+    ctx.out << args[3] << ": " << IndexNoun(session) << " " << int{*index} << ", frame "
+            << int{*frame} << ", " << session.sprite.WidthB << " x " << session.sprite.HeightB
+            << " pixels\n";
     return kSuccess;
 }
 
@@ -53,13 +57,14 @@ int RunImport(const Context& ctx, const Args& args) {
     parts.palette = std::erase(words, std::string("--palette")) > 0;
     // With neither flag the image alone, as the dialog starts.
     parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
+    const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 4 ? ByteArgument(words[1]) : std::nullopt;
     const auto frame = words.size() == 4 ? ByteArgument(words[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "import ROM INDEX FRAME IN.bmp [--image] [--palette]");
+        return Usage(ctx, "import ROM INDEX FRAME IN.bmp [--image] [--palette] [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
         return *failed;
     }
     if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
@@ -77,7 +82,8 @@ int RunImport(const Context& ctx, const Args& args) {
                                           s.HeightB, s.PaletteOffset, parts, strings)) {
         return Fail(ctx, message->text);
     }
-    ctx.out << "Sprite " << int{*index} << ", frame " << int{*frame} << ": imported "
+    ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ", frame " << int{*frame}
+            << ": imported "
             << (parts.image && parts.palette ? "image and palette"
                 : parts.image                ? "image"
                                              : "palette")
@@ -85,12 +91,14 @@ int RunImport(const Context& ctx, const Args& args) {
     return kSuccess;
 }
 
-int RunExportAll(const Context& ctx, const Args& args) {
+int RunExportAll(const Context& ctx, const Args& words) {
+    Args args = words;
+    const bool byGameId = TakeFlag(args, "--by-id");
     if (args.size() != 2) {
-        return Usage(ctx, "export-all ROM DIR");
+        return Usage(ctx, "export-all ROM DIR [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, args[0], byGameId)) {
         return *failed;
     }
     const std::filesystem::path folder = args[1];
@@ -98,7 +106,7 @@ int RunExportAll(const Context& ctx, const Args& args) {
     if (!std::filesystem::is_directory(folder, ec)) {
         return Fail(ctx, "kestrel-cli: " + args[1] + ": not a folder");
     }
-    const int spriteMax = session.rom.bytSpriteMax;
+    const int spriteMax = HighestIndex(session);
     int written = 0;
     int failed = 0;
     for (int index = 0; index <= spriteMax; ++index) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/field_value.h"
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 
 namespace kestrel {
@@ -105,13 +106,14 @@ void EditorCommands::Go(NavigatorFields& fields) {
     NormaliseNegative(fields.index);
     NormaliseNegative(fields.frame);
     const int index = FieldValue(fields.index);
-    if (index <= session_.rom.bytSpriteMax) {
+    const int highest = HighestIndex(session_);
+    if (index <= highest) {
         const int limit = FrameLimitOf(session_, index);
         if (FieldValue(fields.frame) > limit) {
             fields.frame = CapFrameText(std::to_string(limit));
         }
     } else {
-        fields.index = std::to_string(session_.rom.bytSpriteMax);
+        fields.index = std::to_string(highest);
     }
     LoadAndDraw(fields);
     editor_.ClearUndoHistory();
@@ -144,7 +146,7 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
             }
             break;
         case Step::NextIndex:
-            if (value < session_.rom.bytSpriteMax) {
+            if (value < HighestIndex(session_)) {
                 field = std::to_string(value + 1);
             }
             break;
@@ -165,7 +167,8 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
 }
 
 void EditorCommands::ChangePalette(std::string_view paletteText, const NavigatorFields& fields) {
-    const auto spriteNumber = AsByte(FieldValue(session_.sprite.texts.lblSpriteNumber));
+    // The header on show, not the field: the field may have been typed over since.
+    const std::uint8_t spriteNumber = session_.sprite.HeaderIndex.value_or(0);
     const auto outcome =
         kestrel::ChangePalette(session_, spriteNumber, AsByte(FieldValue(paletteText)), strings_);
     if (outcome.message) {

@@ -52,6 +52,8 @@ std::string_view Describe(ErrorKind kind) {
             return "Frame has no tiles";
         case ErrorKind::TargetIsTheRom:
             return "The target is the ROM file itself";
+        case ErrorKind::GameIdOutsideTable:
+            return "Game ID outside the sprite pointer table";
         case ErrorKind::InvalidBitmap:
             return "Invalid bitmap";
     }

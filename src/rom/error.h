@@ -24,6 +24,7 @@ enum class ErrorKind : int {
     NoFrameDecoded = 381,
     FrameHasNoTiles = 382,
     TargetIsTheRom = 383,
+    GameIdOutsideTable = 405,
     InvalidBitmap = 481,
 };
 

@@ -4,6 +4,7 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/game_ids.h"
 #include "rom/ini_file.h"
 #include "rom/rom_operations.h"
 
@@ -23,6 +24,14 @@ RomIdentity ReadRomIdentity(const std::filesystem::path& romPath,
         identity.revision = rom.ReadByte(kRevisionOffset);
     }
     identity.lookup = FindGameProfile(profilePath, identity.gameCode, identity.revision);
+    // A pointer table that does not fit in this ROM names no sprite at all: the profile is
+    // wrong for this file, just as an unreadable offset would be.
+    if (const auto& profile = identity.lookup.profile;
+        profile && profile->SpritePointerCount > 0 &&
+        !rom.Contains(profile->SpritePointers,
+                      std::int64_t{profile->SpritePointerCount} * kSpritePointerSize)) {
+        identity.lookup.profile.reset();
+    }
     return identity;
 }
 
@@ -55,6 +64,8 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
     state.SpriteBankOffset = profile.SpriteBank;
     state.PaletteTableOffset = profile.SpritePaletteHeaders;
     state.bytSpriteMax = profile.SpriteCount;
+    state.SpritePointers = profile.SpritePointers;
+    state.SpritePointerCount = profile.SpritePointerCount;
     state.GameCode = identity.gameCode;
     state.GameName = profile.Name;
     // The previous ROM's frame must not survive into this one, even when sprite 0 fails to load:

@@ -5,6 +5,7 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/sprite_records.h"
 
@@ -74,7 +75,7 @@ PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumbe
     }
     try {
         BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
-        const std::int64_t header = state.SpriteBankOffset + spriteNumber * kSpriteHeaderSize;
+        const std::int64_t header = SpriteHeaderOffset(rom, session, spriteNumber);
         // Both bytes must lie in the file before the first of them is written.
         if (!rom.Contains(header, kByte12 + 1)) {
             throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(header));

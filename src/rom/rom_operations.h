@@ -29,7 +29,8 @@ struct OpenOutcome {
 OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
                     const std::filesystem::path& profilePath, const StringTable& strings);
 
-// Reads header, frame entry, palette table, colours and tiles of one frame into the session.
+// Reads header, frame entry, palette table, colours and tiles of one frame into the session;
+// `index` counts slots or, with IndexesByGameId, game IDs.
 // A failure returns the "... in procedure LoadSpriteStructure of frmKestrel" message; the texts
 // and values read before the failing step stay, while the frame buffers, tile counts and
 // GraphicsOffset change only together, once the whole frame was read. No ROM open: returns
@@ -44,10 +45,13 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset);
 
 // Replaces `limits` by the table of the game prefix; leaves it alone for another prefix.
 void BuildFrameLimits(std::string_view gamePrefix, std::vector<std::uint8_t>& limits);
-// Highest frame of sprite `index` for navigation, also where the table has no entry.
+// Highest frame of sprite `index` (in the session's numbering) for navigation, also where the
+// table has no entry. By game ID it is the limit of the slot the pointer lands on, and the frame
+// field's cap for a header outside the block.
 std::uint8_t FrameLimitOf(const RomSession& session, int index);
 
-// The palette-number change of the Change button.
+// The palette-number change of the Change button, for the header of `spriteNumber` in the
+// session's numbering.
 struct PaletteChangeOutcome {
     std::optional<Message> message;  // the refusal or a failure
     bool reload = false;             // the caller runs Reload

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "rom/error.h"
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/tile_codec.h"
 
@@ -84,9 +85,22 @@ std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t ind
         const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
 
         std::array<std::uint8_t, kSpriteHeaderSize> headerBytes{};
-        rom.Read(state.SpriteBankOffset + index * kSpriteHeaderSize, headerBytes);
+        const std::int64_t headerOffset = SpriteHeaderOffset(rom, session, index);
+        rom.Read(headerOffset, headerBytes);
         const SpriteHeader header = DecodeSpriteHeader(headerBytes);
+        const bool byGameId = IndexesByGameId(session);
+        const std::optional<std::uint8_t> slot =
+            byGameId ? SlotAt(state, headerOffset) : std::optional<std::uint8_t>(index);
+        const bool hasTable = HasPointerTable(state);
+        std::vector<int> gameIds =
+            hasTable ? GameIdsAt(ReadSpritePointers(rom, state), headerOffset) : std::vector<int>{};
         FillHeaderTexts(sprite.texts, index, header);
+        if (byGameId) {
+            sprite.texts.lblSpriteNumber = slot ? std::to_string(*slot) : "-";
+        }
+        sprite.texts.lblGameId = hasTable ? GameIdsText(gameIds) : std::string();
+        sprite.HeaderIndex = index;
+        sprite.GameIds = std::move(gameIds);
 
         std::array<std::uint8_t, kFrameEntrySize> entryBytes{};
         rom.Read(PointerToOffset(header.SpritePointer) + frame * kFrameEntrySize, entryBytes);
@@ -111,6 +125,7 @@ std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t ind
         sprite.SpriteOff = SpriteOffOf(entry.GraphicsPointer);
         sprite.PaletteOffset = checkedPaletteOffset;
         sprite.DecodedIndex = index;
+        sprite.DecodedSlot = slot;
         return std::nullopt;
     } catch (const KestrelError& error) {
         return Message{Message::Icon::Critical,

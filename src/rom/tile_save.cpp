@@ -74,7 +74,7 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
         // this save. Elsewhere the delta would land on unrelated data.
         bool writeTwin = false;
         std::int64_t twinOffset = offset;
-        if (*sprite.DecodedIndex == kTwinSprite) {
+        if (sprite.DecodedSlot == kTwinSprite) {
             const std::string prefix = GamePrefix(state);
             if (prefix == "BPR" || prefix == "BPG") {
                 twinOffset += Sprite89TwinDelta(prefix, LanguageLetter(state));
