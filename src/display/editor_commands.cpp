@@ -120,11 +120,42 @@ void EditorCommands::Go(NavigatorFields& fields) {
     editor_.ResetSelectedColor(kWhiteScreenColour);
 }
 
-void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
+void EditorCommands::OfferToSave() {
     if (session_.Changed && prompt_.Ask(Question(strings_, 1204), Buttons::YesNo) == Answer::Yes) {
         Save();
     }
+}
+
+void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
+    OfferToSave();
     RunStep(step, fields);
+    session_.Changed = false;
+}
+
+void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
+    const bool before = IndexesByGameId(session_);
+    const bool after = byGameId && HasPointerTable(session_.rom);
+    if (before == after || !session_.rom.RomLoaded) {
+        session_.IndexByGameId = byGameId;
+        return;
+    }
+    OfferToSave();
+    const LoadedSprite& sprite = session_.sprite;
+    // By game ID the slot label reads "-" for a header outside the block, which counts as 0.
+    const int index = after ? (sprite.GameIds.empty() ? 0 : sprite.GameIds.front())
+                            : FieldValue(sprite.texts.lblSpriteNumber);
+    session_.IndexByGameId = byGameId;
+    fields.index = std::to_string(index);
+    fields.frame = "0";
+    Go(fields);
+    session_.Changed = false;
+}
+
+void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
+    OfferToSave();
+    fields.index = std::to_string(index);
+    fields.frame = "0";
+    Go(fields);
     session_.Changed = false;
 }
 

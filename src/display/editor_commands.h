@@ -49,8 +49,16 @@ class EditorCommands {
     void GuardedStep(Step step, NavigatorFields& fields);
     // The palette Change button with the palette field's text.
     void ChangePalette(std::string_view paletteText, const NavigatorFields& fields);
+    // Options > Index by Game ID. When the numbering really changes, the question of a step
+    // first; then the index field names the sprite on show in the new numbering (its first game
+    // ID, or its slot; 0 where it has none) and Go loads its frame 0.
+    void SetIndexByGameId(bool byGameId, NavigatorFields& fields);
+    // A row of the Sprite List: the question of a step, then `index` at frame 0 by Go.
+    void GoToIndex(std::uint8_t index, NavigatorFields& fields);
 
   private:
+    // The question of a step when there are unsaved edits; Yes saves.
+    void OfferToSave();
     void LoadAndDraw(const NavigatorFields& fields);
     void RunStep(Step step, NavigatorFields& fields);
 
