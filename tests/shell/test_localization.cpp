@@ -228,7 +228,8 @@ void LocalizationTest::englishMenusReadAsLaidDown() {
     QCOMPARE(ItemTexts(window.mnuFile),
              (QStringList{"Open...", "Save", "-", "Import Bitmap", "Export Bitmap", "-", "Exit"}));
     QCOMPARE(window.mnuTools.title(), QStringLiteral("&Options"));
-    QCOMPARE(ItemTexts(window.mnuTools), (QStringList{"Grid", "-", "Expert Mode"}));
+    QCOMPARE(ItemTexts(window.mnuTools),
+             (QStringList{"Grid", "-", "Expert Mode", "Index by Game ID"}));
     QCOMPARE(ItemTexts(window.mnuShowGridlines), (QStringList{"Drawing Canvas", "Palette"}));
     QCOMPARE(window.mnuHelp.title(), QStringLiteral("&Help"));
     QCOMPARE(ItemTexts(window.mnuHelp), (QStringList{"Readme", "About..."}));
