@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the ROM model as a ROM file: open, load several sprites and frames,
-// save, change the palette number. Nothing may crash, read or write outside a buffer, or
+// Feeds arbitrary bytes to the ROM model as a ROM file: open, load several sprites and frames
+// by slot and by game ID, save, change the palette number, list every sprite. Nothing may crash, read or write outside a buffer, or
 // change the file's size.
 #include <unistd.h>
 
@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "rom/error.h"
 #include "rom/rom_operations.h"
+#include "rom/sprite_list.h"
 
 namespace {
 
@@ -39,21 +41,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::ofstream out(ini, std::ios::trunc);
         out << "[" << code
-            << "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n";
+            << "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n"
+            << "SpritePointers=&H80\nSpritePointerCount=4\n";
     }
 
-    kestrel::RomSession session;
     const auto& strings = kestrel::StringTable::English();
-    kestrel::OpenRom(session, rom, ini, strings);
-    for (std::uint8_t index = 0; index < 4; ++index) {
-        for (std::uint8_t frame = 0; frame < 3; ++frame) {
-            kestrel::LoadSpriteStructure(session, index, frame);
-            if (!session.sprite.Pixels.empty()) {
-                session.sprite.Pixels[0] = 15;
+    for (const bool byGameId : {false, true}) {
+        kestrel::RomSession session;
+        session.IndexByGameId = byGameId;
+        kestrel::OpenRom(session, rom, ini, strings);
+        // Index 4 lies past the pointer table.
+        for (std::uint8_t index = 0; index < 5; ++index) {
+            for (std::uint8_t frame = 0; frame < 3; ++frame) {
+                kestrel::LoadSpriteStructure(session, index, frame);
+                if (!session.sprite.Pixels.empty()) {
+                    session.sprite.Pixels[0] = 15;
+                }
+                kestrel::SaveSprite(session, session.sprite.GraphicsOffset);
             }
-            kestrel::SaveSprite(session, session.sprite.GraphicsOffset);
+            kestrel::FrameLimitOf(session, index);
+            kestrel::ChangePalette(session, index, static_cast<std::uint8_t>(index * 7), strings);
         }
-        kestrel::ChangePalette(session, index, static_cast<std::uint8_t>(index * 7), strings);
+        try {
+            kestrel::BuildSpriteList(session);
+        } catch (const kestrel::KestrelError&) {
+        }
     }
     if (std::filesystem::file_size(rom) != size) {
         std::abort();

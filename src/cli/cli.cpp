@@ -19,7 +19,7 @@ constexpr const char* kUsageText =
     "  import ROM INDEX FRAME IN.bmp [--image] [--palette]\n"
     "                                         write a bitmap's image (default) and/or palette\n"
     "  export-all ROM DIR                     every frame of every sprite as INDEX_FRAME.bmp\n"
-    "  list ROM [--json]                      one line per sprite: header, size, frames\n"
+    "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "\n"
     "With --by-id, show, palette, export, import, export-all and list count INDEX in the game's\n"
     "own sprite numbering (its pointer table) instead of header slots.\n"
