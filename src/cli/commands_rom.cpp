@@ -1,4 +1,4 @@
-// info, show and palette: the ROM-model commands of kestrel-cli.
+// info, show, palette and list: the ROM-model commands of kestrel-cli.
 
 #include <algorithm>
 #include <array>

@@ -86,9 +86,6 @@ void BuildFrameLimits(std::string_view gamePrefix, std::vector<std::uint8_t>& li
 }
 
 std::uint8_t FrameLimitOf(const RomSession& session, int index) {
-    if (!IndexesByGameId(session)) {
-        return FrameLimitAt(session.FrameLimits, index);
-    }
     // The built-in tables are by slot; a header a hack put elsewhere has no entry in them.
     const auto slot = SlotOfIndex(session, index);
     return slot ? FrameLimitAt(session.FrameLimits, *slot) : kFrameCap;
