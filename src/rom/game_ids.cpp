@@ -30,6 +30,15 @@ std::uint8_t HighestIndex(const RomSession& session) {
                                     : session.rom.bytSpriteMax;
 }
 
+bool PointerTableFits(const BoundedFile& rom, std::int64_t offset, std::int64_t count) {
+    return rom.Contains(offset, count * kSpritePointerSize);
+}
+
+bool PointerTableReadable(const BoundedFile& rom, const OpenRomState& state) {
+    return HasPointerTable(state) &&
+           PointerTableFits(rom, state.SpritePointers, state.SpritePointerCount);
+}
+
 std::vector<std::int64_t> ReadSpritePointers(const BoundedFile& rom, const OpenRomState& state) {
     std::vector<std::uint8_t> bytes(
         static_cast<std::size_t>(state.SpritePointerCount * kSpritePointerSize));

@@ -23,6 +23,11 @@ bool IndexesByGameId(const RomSession& session);
 // The highest index the navigator reaches: bytSpriteMax, or the last game ID.
 std::uint8_t HighestIndex(const RomSession& session);
 
+// The `count` entries from `offset` lie wholly inside the ROM.
+bool PointerTableFits(const BoundedFile& rom, std::int64_t offset, std::int64_t count);
+// The open game has a pointer table and it still fits in the ROM, which may have shrunk since.
+bool PointerTableReadable(const BoundedFile& rom, const OpenRomState& state);
+
 // The header offset each entry of the pointer table names, by game ID. A pointer below
 // 0x08000000 or past the file gives an offset no read accepts. Throws KestrelError when the
 // table itself cannot be read.

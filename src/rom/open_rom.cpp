@@ -28,8 +28,7 @@ RomIdentity ReadRomIdentity(const std::filesystem::path& romPath,
     // wrong for this file, just as an unreadable offset would be.
     if (const auto& profile = identity.lookup.profile;
         profile && profile->SpritePointerCount > 0 &&
-        !rom.Contains(profile->SpritePointers,
-                      std::int64_t{profile->SpritePointerCount} * kSpritePointerSize)) {
+        !PointerTableFits(rom, profile->SpritePointers, profile->SpritePointerCount)) {
         identity.lookup.profile.reset();
     }
     return identity;

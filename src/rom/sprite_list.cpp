@@ -14,15 +14,17 @@ std::vector<SpriteListRow> BuildSpriteList(const RomSession& session) {
         return rows;
     }
     const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
-    const std::vector<std::int64_t> pointers =
-        HasPointerTable(state) ? ReadSpritePointers(rom, state) : std::vector<std::int64_t>{};
+    const bool byGameId = IndexesByGameId(session);
+    // By game ID the rows need the table, and a table the file no longer holds is a failure.
+    const std::vector<std::int64_t> pointers = byGameId || PointerTableReadable(rom, state)
+                                                   ? ReadSpritePointers(rom, state)
+                                                   : std::vector<std::int64_t>{};
     // Frame 0 is tried by the loader itself, on a session of its own, so the rows say exactly
     // what navigating there would do and the caller's loaded frame stays untouched.
     RomSession scratch;
     scratch.rom = state;
     scratch.FrameLimits = session.FrameLimits;
     scratch.IndexByGameId = session.IndexByGameId;
-    const bool byGameId = IndexesByGameId(session);
     for (int i = 0; i <= HighestIndex(session); ++i) {
         SpriteListRow row;
         row.index = static_cast<std::uint8_t>(i);

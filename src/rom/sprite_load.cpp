@@ -91,7 +91,8 @@ std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t ind
         const bool byGameId = IndexesByGameId(session);
         const std::optional<std::uint8_t> slot =
             byGameId ? SlotAt(state, headerOffset) : std::optional<std::uint8_t>(index);
-        const bool hasTable = HasPointerTable(state);
+        // By slot, a table the file no longer holds only leaves the Game ID line empty.
+        const bool hasTable = PointerTableReadable(rom, state);
         std::vector<int> gameIds =
             hasTable ? GameIdsAt(ReadSpritePointers(rom, state), headerOffset) : std::vector<int>{};
         FillHeaderTexts(sprite.texts, index, header);

@@ -84,6 +84,36 @@ TEST(SpritePointerKeys, TheTableMustLieInTheRom) {
     }
 }
 
+TEST(SpritePointerKeys, ATableTheRomLostSinceOpeningOnlyEmptiesTheGameIdLine) {
+    TempDir dir;
+    const SyntheticGame game = test::ShuffledGameIds();
+    const auto files = game.WriteTo(dir);
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(files.rom));
+    WriteText(files.profile,
+              "[BPRE]\nName=G\nSpriteBank=4096\nSpritePaletteHeaders=2048\n"
+              "SpriteCount=3\nSpritePointers=" +
+                  std::to_string(size - 8) + "\nSpritePointerCount=2\n");
+    for (const bool byGameId : {false, true}) {
+        RomSession session;
+        session.IndexByGameId = byGameId;
+        ASSERT_EQ(OpenRom(session, files.rom, files.profile, En()).kind, OpenOutcome::Kind::Opened);
+        std::filesystem::resize_file(files.rom, static_cast<std::uintmax_t>(size - 4));
+        const auto failure = LoadSpriteStructure(session, 1, 0);
+        if (byGameId) {
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->text,
+                      "Error 62 (Input past end of file) in procedure LoadSpriteStructure of "
+                      "frmKestrel");
+            EXPECT_THROW(BuildSpriteList(session), KestrelError);
+        } else {
+            EXPECT_FALSE(failure);
+            EXPECT_EQ(session.sprite.texts.lblGameId, "");
+            EXPECT_EQ(BuildSpriteList(session).size(), 4u);
+        }
+        std::filesystem::resize_file(files.rom, static_cast<std::uintmax_t>(size));
+    }
+}
+
 class ShuffledGameIdsTest : public ::testing::Test {
   protected:
     ShuffledGameIdsTest() {
