@@ -217,6 +217,26 @@ TEST_F(ShuffledGameIdsTest, FrameLimitsFollowTheSlotAPointerLandsOn) {
     EXPECT_EQ(SlotOfIndex(session, 3), std::nullopt);
 }
 
+TEST(SpritePointerKeys, OnlyAHeaderStartInsideTheBlockIsASlot) {
+    OpenRomState state;
+    state.SpriteBankOffset = 0x1000;
+    state.bytSpriteMax = 3;
+    const struct {
+        std::int64_t offset;
+        std::optional<std::uint8_t> slot;
+    } cases[] = {
+        {0x1000, 0},
+        {0x1000 + 3 * 36, 3},
+        {0x1000 + 4 * 36, std::nullopt},
+        {0x1000 + 10, std::nullopt},
+        {0x1000 - 36, std::nullopt},
+        {-0x7FFFFF0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SlotAt(state, c.offset), c.slot) << c.offset;
+    }
+}
+
 TEST_F(ShuffledGameIdsTest, PaletteChangeByGameIdWritesTheHeaderThePointerNames) {
     Open(true);
     const auto before = ReadBytes(files.rom);
