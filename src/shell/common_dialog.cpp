@@ -36,7 +36,7 @@ QString clsCommonDialog::ShowOpen(QWidget* Form_hWnd, const QString& Title, cons
     request.filters = ConvertFilter(Filter);
     request.flags = Flags;
     // Taken exactly as the dialog gives it: a Linux file name may begin or end with a blank.
-    const QString chosen = backend_(request);
+    const QString chosen = backend_(request).path;
     if (!chosen.isEmpty()) {
         fileName_ = chosen;
     }
@@ -51,19 +51,25 @@ QString clsCommonDialog::ShowSave(const QString& Filter, QWidget* hWnd, const QS
     request.filters = ConvertFilter(Filter);
     request.suggestedName = FileName;
     request.flags = Flags;
-    return backend_(request);
+    const FileDialogAnswer answer = backend_(request);
+    filterIndex_ = answer.filterIndex + 1;
+    return answer.path;
 }
 
 FileDialogBackend clsCommonDialog::QtBackend() {
-    return [](const FileDialogRequest& request) {
+    return [](const FileDialogRequest& request) -> FileDialogAnswer {
         const QString filters = request.filters.join(QStringLiteral(";;"));
         if (request.kind == FileDialogRequest::Kind::Open) {
             return QFileDialog::getOpenFileName(request.owner, request.title, request.initialPath,
                                                 filters);
         }
         // No overwrite question and no default extension: the name is taken as typed.
-        return QFileDialog::getSaveFileName(request.owner, request.title, request.suggestedName,
-                                            filters, nullptr, QFileDialog::DontConfirmOverwrite);
+        QString selected;
+        const QString chosen =
+            QFileDialog::getSaveFileName(request.owner, request.title, request.suggestedName,
+                                         filters, &selected, QFileDialog::DontConfirmOverwrite);
+        return {chosen,
+                static_cast<int>(std::max<qsizetype>(request.filters.indexOf(selected), 0))};
     };
 }
 

@@ -20,8 +20,15 @@ struct FileDialogRequest {
     unsigned flags = 0;     // OFN-style flags as the callers pass them
 };
 
-// Returns the chosen path, or "" when the user cancelled.
-using FileDialogBackend = std::function<QString(const FileDialogRequest&)>;
+// The chosen path, or "" when the user cancelled, and which of the request's filters was
+// selected when the dialog closed (0 the first).
+struct FileDialogAnswer {
+    FileDialogAnswer(QString chosen = {}, int filter = 0)
+        : path(std::move(chosen)), filterIndex(filter) {}
+    QString path;
+    int filterIndex = 0;
+};
+using FileDialogBackend = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 
 class clsCommonDialog {
   public:
@@ -34,6 +41,8 @@ class clsCommonDialog {
                      unsigned Flags = 2048);
     // The last non-empty path ShowOpen returned on this object.
     const QString& FileName() const { return fileName_; }
+    // The filter selected in the last ShowSave, counted from 1 as the request record counts it.
+    int FilterIndex() const { return filterIndex_; }
 
     // "Bitmaps (*.bmp)|*.bmp|" -> {"Bitmaps (*.bmp)"} with the patterns Qt expects.
     static QStringList ConvertFilter(const QString& filter);
@@ -43,6 +52,7 @@ class clsCommonDialog {
   private:
     FileDialogBackend backend_;
     QString fileName_;
+    int filterIndex_ = 1;
 };
 
 }  // namespace kestrel

@@ -86,8 +86,9 @@ void frmBMPImport::cmdLoad_Click() {
     cmdSave.setEnabled(false);
 
     clsCommonDialog dialog(fileDialogs_);
-    strBitmapPath_ = dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
-                                     QStringLiteral("Bitmaps (*.bmp)|*.bmp"), 6148);
+    strBitmapPath_ =
+        dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
+                        QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png"), 6148);
     if (strBitmapPath_.isEmpty()) {
         return;
     }
@@ -133,8 +134,7 @@ void frmBMPImport::cmdSave_Click() {
     const LoadedSprite& sprite = session_.sprite;
     // Both parts are checked before either is written, so a refusal leaves the ROM as it was.
     if (const auto refused =
-            ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, sprite.SpriteOff,
-                         sprite.WidthB, sprite.HeightB, sprite.PaletteOffset,
+            ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, PlaceOf(sprite),
                          ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_)) {
         Tell(*refused);
     }

@@ -161,6 +161,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeperator1{this};
     QAction mnuImportBitmap{this};
     QAction mnuExportBitmap{this};
+    QAction mnuImportSheet{this};
+    QAction mnuExportSheet{this};
     QAction mnuSeparator2{this};
     QAction mnuExit{this};
     QMenu mnuEdit{this};
@@ -225,6 +227,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuReadme_Click();
     void mnuAbout_Click();
     void mnuImportBitmap_Click();
+    void mnuImportSheet_Click();
+    void mnuExportSheet_Click();
     void mnuIndexByGameId_Click();
     void mnuSpriteList_Click();
     // The Game ID line and the game-ID commands follow the open game's profile.

@@ -226,7 +226,8 @@ void LocalizationTest::mainWindowSpeaksTheLocaleLanguage() {
 void LocalizationTest::englishMenusReadAsLaidDown() {
     frmKestrel window(StringTable::English());
     QCOMPARE(ItemTexts(window.mnuFile),
-             (QStringList{"Open...", "Save", "-", "Import Bitmap", "Export Bitmap", "-", "Exit"}));
+             (QStringList{"Open...", "Save", "-", "Import Bitmap", "Export Bitmap",
+                          "&Import Sprite Sheet...", "E&xport Sprite Sheet...", "-", "Exit"}));
     QCOMPARE(window.mnuTools.title(), QStringLiteral("&Options"));
     QCOMPARE(ItemTexts(window.mnuTools),
              (QStringList{"Grid", "-", "Expert Mode", "Index by Game ID"}));
