@@ -26,8 +26,8 @@ constexpr const char* kUsageText =
     "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
     "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "\n"
-    "With --by-id, show, palette, export, import, export-all and list count INDEX in the game's\n"
-    "own sprite numbering (its pointer table) instead of header slots.\n"
+    "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
+    "game's own sprite numbering (its pointer table) instead of header slots.\n"
     "The profile is Sprites.ini beside kestrel-cli unless --profile names another file.\n"
     "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
 

@@ -176,5 +176,62 @@ TEST_F(CliGameIds, ListPrintsOneRowPerSprite) {
                   "\"frame0_loads\":true}]\n");
 }
 
+TEST(CliGameIdSheets, SheetsAndTheBatchImportGoByGameId) {
+    // No built-in frame table for KSTE: every sprite has frames 0 to 26. Game ID 0 is slot 2,
+    // game ID 1 slot 0.
+    TempDir dir;
+    SyntheticGame game("KSTE");
+    game.AddPalette(0)
+        .AddSprite({16, 16, 0, 0, 27})
+        .AddSprite({16, 32, 0, 0, 27})
+        .AddSprite({16, 32, 0, 0, 27});
+    game.SpritePointers({SyntheticGame::PointerTo(game.HeaderOffset(2)),
+                         SyntheticGame::PointerTo(game.HeaderOffset(0))});
+    const auto files = game.WriteTo(dir);
+    const auto run = [&](std::vector<std::string> words) {
+        words.insert(words.begin() + 1, files.rom.string());
+        words.insert(words.begin(), {"--profile", files.profile.string()});
+        return RunCli(words);
+    };
+    const auto tiles = [&](const std::vector<std::uint8_t>& rom, int slot, int frame) {
+        const auto begin = rom.begin() + game.GraphicsOffset(slot, frame);
+        return std::vector<std::uint8_t>(begin, begin + game.TileByteCount(slot));
+    };
+    const std::string byId = (dir / "id0.png").string();
+    const auto exported = run({"export-sheet", "0", byId, "--by-id"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(exported.out, byId + ": game ID 0, frames 0 to 26, 432 x 32 pixels\n");
+    ASSERT_EQ(run({"export-sheet", "2", (dir / "slot2.png").string()}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(byId), ReadBytes(dir / "slot2.png"));
+
+    // Slot 1's sheet into game ID 0 rewrites slot 2's frames and nothing else.
+    const auto original = ReadBytes(files.rom);
+    ASSERT_EQ(run({"export-sheet", "1", (dir / "slot1.png").string()}).exitCode, 0);
+    const auto imported = run({"import-sheet", "0", (dir / "slot1.png").string(), "--by-id"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.out.rfind("Game ID 0: imported image from ", 0), 0u) << imported.out;
+    auto expected = original;
+    for (int frame = 0; frame < 27; ++frame) {
+        std::copy_n(original.begin() + game.GraphicsOffset(1, frame), game.TileByteCount(1),
+                    expected.begin() + game.GraphicsOffset(2, frame));
+    }
+    EXPECT_EQ(ReadBytes(files.rom), expected);
+
+    // import-all reads ID_FRAME names: 1_0 is slot 0's frame 0; there is no game ID 2.
+    const auto folder = dir / "frames";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(run({"export", "0", "5", (folder / "1_0.png").string()}).exitCode, 0);
+    std::filesystem::copy_file(folder / "1_0.png", folder / "2_0.png");
+    const auto refused = run({"import-all", folder.string(), "--by-id"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("2_0.png: The game's sprites end at 1."), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadBytes(files.rom), expected);
+    std::filesystem::remove(folder / "2_0.png");
+    const auto done = run({"import-all", folder.string(), "--by-id"});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(tiles(ReadBytes(files.rom), 0, 0), tiles(original, 0, 5));
+}
+
 }  // namespace
 }  // namespace kestrel
