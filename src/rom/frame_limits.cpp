@@ -1,7 +1,6 @@
 #include "rom/frame_limits.h"
 
 #include "rom/game_ids.h"
-#include "rom/rom_operations.h"
 
 namespace kestrel {
 

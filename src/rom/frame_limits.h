@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rom/rom_session.h"
+
 namespace kestrel {
 
 // The frame field never goes above this, whatever the sprite.
@@ -19,5 +21,12 @@ std::optional<std::vector<std::uint8_t>> FrameLimitTable(std::string_view gamePr
 // sprites than the table covers) the frame field's cap is the limit: no real frame is hidden,
 // and a frame past the sprite's last one is only read through the bounded loader.
 std::uint8_t FrameLimitAt(std::span<const std::uint8_t> limits, int index);
+
+// Replaces `limits` by the table of the game prefix; leaves it alone for another prefix.
+void BuildFrameLimits(std::string_view gamePrefix, std::vector<std::uint8_t>& limits);
+// Highest frame of sprite `index` (in the session's numbering) for navigation, also where the
+// table has no entry. By game ID it is the limit of the slot the pointer lands on, and the frame
+// field's cap for a header outside the block.
+std::uint8_t FrameLimitOf(const RomSession& session, int index);
 
 }  // namespace kestrel

@@ -30,16 +30,16 @@ std::uint8_t HighestIndex(const RomSession& session) {
                                     : session.rom.bytSpriteMax;
 }
 
-bool PointerTableFits(const BoundedFile& rom, std::int64_t offset, std::int64_t count) {
+bool PointerTableFits(const RomView& rom, std::int64_t offset, std::int64_t count) {
     return rom.Contains(offset, count * kSpritePointerSize);
 }
 
-bool PointerTableReadable(const BoundedFile& rom, const OpenRomState& state) {
+bool PointerTableReadable(const RomView& rom, const OpenRomState& state) {
     return HasPointerTable(state) &&
            PointerTableFits(rom, state.SpritePointers, state.SpritePointerCount);
 }
 
-std::vector<std::int64_t> ReadSpritePointers(const BoundedFile& rom, const OpenRomState& state) {
+std::vector<std::int64_t> ReadSpritePointers(const RomView& rom, const OpenRomState& state) {
     std::vector<std::uint8_t> bytes(
         static_cast<std::size_t>(state.SpritePointerCount * kSpritePointerSize));
     rom.Read(state.SpritePointers, bytes);
@@ -51,7 +51,7 @@ std::vector<std::int64_t> ReadSpritePointers(const BoundedFile& rom, const OpenR
     return offsets;
 }
 
-std::int64_t SpriteHeaderOffset(const BoundedFile& rom, const RomSession& session,
+std::int64_t SpriteHeaderOffset(const RomView& rom, const RomSession& session,
                                 std::uint8_t index) {
     const OpenRomState& state = session.rom;
     if (!IndexesByGameId(session)) {
@@ -85,7 +85,7 @@ std::optional<std::uint8_t> SlotOfIndex(const RomSession& session, int index) {
         return std::nullopt;
     }
     try {
-        const BoundedFile rom(session.rom.strCurrentROM, BoundedFile::Mode::Read);
+        const RomView rom(session.rom.strCurrentROM);
         return SlotAt(session.rom,
                       SpriteHeaderOffset(rom, session, static_cast<std::uint8_t>(index)));
     } catch (const KestrelError&) {

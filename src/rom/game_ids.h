@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "rom/bounded_file.h"
 #include "rom/rom_session.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -24,19 +24,19 @@ bool IndexesByGameId(const RomSession& session);
 std::uint8_t HighestIndex(const RomSession& session);
 
 // The `count` entries from `offset` lie wholly inside the ROM.
-bool PointerTableFits(const BoundedFile& rom, std::int64_t offset, std::int64_t count);
+bool PointerTableFits(const RomView& rom, std::int64_t offset, std::int64_t count);
 // The open game has a pointer table and it still fits in the ROM, which may have shrunk since.
-bool PointerTableReadable(const BoundedFile& rom, const OpenRomState& state);
+bool PointerTableReadable(const RomView& rom, const OpenRomState& state);
 
 // The header offset each entry of the pointer table names, by game ID. A pointer below
 // 0x08000000 or past the file gives an offset no read accepts. Throws KestrelError when the
 // table itself cannot be read.
-std::vector<std::int64_t> ReadSpritePointers(const BoundedFile& rom, const OpenRomState& state);
+std::vector<std::int64_t> ReadSpritePointers(const RomView& rom, const OpenRomState& state);
 
 // Where the header of `index` lies in the session's numbering: SpriteBank + 36 x index by slot,
 // the entry's pointer by game ID (GameIdOutsideTable past the last entry). The offset is not
 // checked against the file; the read of the header does that.
-std::int64_t SpriteHeaderOffset(const BoundedFile& rom, const RomSession& session,
+std::int64_t SpriteHeaderOffset(const RomView& rom, const RomSession& session,
                                 std::uint8_t index);
 
 // The slot 0 to bytSpriteMax whose header starts at `headerOffset`.

@@ -6,7 +6,6 @@
 #include "rom/bounded_file.h"
 #include "rom/error.h"
 #include "rom/game_ids.h"
-#include "rom/rom_operations.h"
 #include "rom/sprite_records.h"
 
 namespace kestrel {
@@ -74,8 +73,12 @@ PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumbe
         return {Message{Message::Icon::Warning, text}, true};
     }
     try {
+        // By game ID the header's place is read from the pointer table, before the write
+        // makes the view stale.
+        const std::int64_t header =
+            SpriteHeaderOffset(*session.romView.For(state.strCurrentROM), session, spriteNumber);
+        session.romView.Drop();
         BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
-        const std::int64_t header = SpriteHeaderOffset(rom, session, spriteNumber);
         // Both bytes must lie in the file before the first of them is written.
         if (!rom.Contains(header, kByte12 + 1)) {
             throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(header));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rom/message.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -83,6 +84,7 @@ struct RomSession {
     LoadedSprite sprite;
     std::vector<std::uint8_t> FrameLimits;  // highest frame of each sprite of the open game
     bool Changed = false;                   // unsaved pixel edits
+    RomViewCache romView;                   // the bytes of the open ROM as last read
     // The user's choice to count sprites by game ID; it counts only while the open game's
     // profile has a pointer table (see IndexesByGameId).
     bool IndexByGameId = false;

@@ -1,9 +1,10 @@
 #include "rom/sprite_list.h"
 
-#include "rom/error.h"
+#include "rom/frame_limits.h"
 #include "rom/game_ids.h"
 #include "rom/hex_format.h"
-#include "rom/rom_operations.h"
+#include "rom/rom_view.h"
+#include "rom/sprite_load.h"
 
 namespace kestrel {
 
@@ -13,7 +14,7 @@ std::vector<SpriteListRow> BuildSpriteList(const RomSession& session) {
     if (state.strCurrentROM.empty() || !state.RomLoaded) {
         return rows;
     }
-    const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
+    const RomView rom(state.strCurrentROM);
     const bool byGameId = IndexesByGameId(session);
     // By game ID the rows need the table, and a table the file no longer holds is a failure.
     const std::vector<std::int64_t> pointers = byGameId || PointerTableReadable(rom, state)
@@ -38,7 +39,7 @@ std::vector<SpriteListRow> BuildSpriteList(const RomSession& session) {
             row.header = DecodeSpriteHeader(bytes);
         }
         row.frameLimit = FrameLimitOf(session, i);
-        row.frame0Loads = !LoadSpriteStructure(scratch, row.index, 0);
+        row.frame0Loads = !LoadSpriteStructure(scratch, rom, row.index, 0);
         rows.push_back(std::move(row));
     }
     return rows;
