@@ -51,8 +51,7 @@ std::vector<std::int64_t> ReadSpritePointers(const RomView& rom, const OpenRomSt
     return offsets;
 }
 
-std::int64_t SpriteHeaderOffset(const RomView& rom, const RomSession& session,
-                                std::uint8_t index) {
+std::int64_t SpriteHeaderOffset(const RomView& rom, const RomSession& session, std::uint8_t index) {
     const OpenRomState& state = session.rom;
     if (!IndexesByGameId(session)) {
         return state.SpriteBankOffset + index * kSpriteHeaderSize;

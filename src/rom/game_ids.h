@@ -36,8 +36,7 @@ std::vector<std::int64_t> ReadSpritePointers(const RomView& rom, const OpenRomSt
 // Where the header of `index` lies in the session's numbering: SpriteBank + 36 x index by slot,
 // the entry's pointer by game ID (GameIdOutsideTable past the last entry). The offset is not
 // checked against the file; the read of the header does that.
-std::int64_t SpriteHeaderOffset(const RomView& rom, const RomSession& session,
-                                std::uint8_t index);
+std::int64_t SpriteHeaderOffset(const RomView& rom, const RomSession& session, std::uint8_t index);
 
 // The slot 0 to bytSpriteMax whose header starts at `headerOffset`.
 std::optional<std::uint8_t> SlotAt(const OpenRomState& state, std::int64_t headerOffset);
