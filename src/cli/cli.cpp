@@ -9,7 +9,7 @@ namespace kestrel::cli {
 namespace {
 
 constexpr const char* kUsageText =
-    "Usage: kestrel-cli [--profile FILE] COMMAND ARGS...\n"
+    "Usage: kestrel-cli [--profile FILE] [--no-backup] COMMAND ARGS...\n"
     "\n"
     "Commands:\n"
     "  info ROM [--json]                      game, profile values and frame limits\n"
@@ -29,6 +29,7 @@ constexpr const char* kUsageText =
     "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
     "game's own sprite numbering (its pointer table) instead of header slots.\n"
     "The profile is Sprites.ini beside kestrel-cli unless --profile names another file.\n"
+    "Before the first write into a ROM its original is kept as ROM.orig; --no-backup skips it.\n"
     "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
 
 }  // namespace
@@ -49,6 +50,7 @@ void PrintMessageLines(std::ostream& stream, const std::string& text) {
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
         std::ostream& out, std::ostream& err, bool errIsTerminal) {
     std::filesystem::path profile = executable.parent_path() / "Sprites.ini";
+    bool keepOriginal = true;
     std::size_t i = 0;
     while (i < argv.size() && argv[i].starts_with("-")) {
         if (argv[i] == "--help" || argv[i] == "-h") {
@@ -58,6 +60,11 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         if (argv[i] == "--profile" && i + 1 < argv.size()) {
             profile = argv[i + 1];
             i += 2;
+            continue;
+        }
+        if (argv[i] == "--no-backup") {
+            keepOriginal = false;
+            ++i;
             continue;
         }
         err << "kestrel-cli: unknown option " << argv[i] << "\n" << kUsageText;
@@ -79,7 +86,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         err << "kestrel-cli: unknown command " << argv[i] << "\n" << kUsageText;
         return kUsage;
     }
-    const Context ctx{profile, out, err, errIsTerminal};
+    const Context ctx{profile, out, err, errIsTerminal, keepOriginal};
     return it->second(ctx, Args(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end()));
 }
 

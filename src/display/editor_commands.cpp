@@ -41,6 +41,8 @@ EditorCommands::EditorCommands(RomSession& session, SpriteEditor& editor,
       windowColour_(windowColour) {}
 
 void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
+    // Taken before the read: a change in between shows as a change at the next check.
+    session_.romStamp = StampOf(session_.rom.strCurrentROM);
     const auto failure = LoadSpriteStructure(session_, AsByte(FieldValue(fields.index)),
                                              AsByte(FieldValue(fields.frame)));
     if (failure) {
@@ -55,6 +57,9 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
                              const std::filesystem::path& profilePath, NavigatorFields& fields) {
     const OpenOutcome outcome = kestrel::OpenRom(session_, romPath, profilePath, strings_);
+    if (outcome.recovery) {
+        prompt_.Tell(*outcome.recovery);
+    }
     if (outcome.message) {
         prompt_.Tell(*outcome.message);
     }
@@ -73,14 +78,38 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     return true;
 }
 
-bool EditorCommands::ConfirmLeavingEdits() {
+bool EditorCommands::ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded) {
+    const OpenRomState& rom = session_.rom;
+    if (!rom.RomLoaded || rom.strCurrentROM.empty() ||
+        StampOf(rom.strCurrentROM) == session_.romStamp) {
+        return true;
+    }
+    if (session_.Changed) {
+        const Message question{Message::Icon::Warning, strings_.Text(1303)};
+        switch (prompt_.Ask(question, Buttons::ReloadSaveAnywayCancel)) {
+            case Answer::SaveAnyway:
+                return true;
+            case Answer::Reload:
+                Reload(fields);
+                return false;
+            default:
+                return false;
+        }
+    }
+    Reload(fields);
+    return !skipWhenReloaded;
+}
+
+bool EditorCommands::ConfirmLeavingEdits(const NavigatorFields& fields) {
     if (!session_.Changed) {
         return true;
     }
     switch (prompt_.Ask(Question(strings_, 1205), Buttons::YesNoCancel)) {
         case Answer::Yes:
-            Save();
-            return true;
+            // Paint still unsaved here means the user kept it when asked about a ROM file
+            // changed on disk: nothing goes away then.
+            Save(fields);
+            return !session_.Changed;
         case Answer::No:
             return true;
         default:
@@ -88,7 +117,11 @@ bool EditorCommands::ConfirmLeavingEdits() {
     }
 }
 
-void EditorCommands::Save() {
+void EditorCommands::Save(const NavigatorFields& fields) {
+    // With nothing unsaved, a file changed on disk is only read again: there is nothing to write.
+    if (!ConfirmRomUnchanged(fields, true)) {
+        return;
+    }
     if (const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset)) {
         prompt_.Tell(*failure);
     }
@@ -120,14 +153,18 @@ void EditorCommands::Go(NavigatorFields& fields) {
     editor_.ResetSelectedColor(kWhiteScreenColour);
 }
 
-void EditorCommands::OfferToSave() {
+bool EditorCommands::OfferToSave(const NavigatorFields& fields) {
     if (session_.Changed && prompt_.Ask(Question(strings_, 1204), Buttons::YesNo) == Answer::Yes) {
-        Save();
+        Save(fields);
+        return !session_.Changed;
     }
+    return true;
 }
 
 void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
-    OfferToSave();
+    if (!OfferToSave(fields)) {
+        return;
+    }
     RunStep(step, fields);
     session_.Changed = false;
 }
@@ -139,7 +176,9 @@ void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
         session_.IndexByGameId = byGameId;
         return;
     }
-    OfferToSave();
+    if (!OfferToSave(fields)) {
+        return;
+    }
     const LoadedSprite& sprite = session_.sprite;
     // By game ID the slot label reads "-" for a header outside the block, which counts as 0.
     const int index = after ? (sprite.GameIds.empty() ? 0 : sprite.GameIds.front())
@@ -152,7 +191,9 @@ void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
 }
 
 void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
-    OfferToSave();
+    if (!OfferToSave(fields)) {
+        return;
+    }
     fields.index = std::to_string(index);
     fields.frame = "0";
     Go(fields);
@@ -198,6 +239,9 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
 }
 
 void EditorCommands::ChangePalette(std::string_view paletteText, const NavigatorFields& fields) {
+    if (!ConfirmRomUnchanged(fields)) {
+        return;
+    }
     // The header on show, not the field: the field may have been typed over since.
     const std::uint8_t spriteNumber = session_.sprite.HeaderIndex.value_or(0);
     const auto outcome =

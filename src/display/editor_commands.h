@@ -40,9 +40,11 @@ class EditorCommands {
                  NavigatorFields& fields);
     // Before closing the window or opening another ROM with unsaved edits: Yes saves, No
     // drops them, Cancel (false) keeps everything as it is.
-    bool ConfirmLeavingEdits();
+    bool ConfirmLeavingEdits(const NavigatorFields& fields);
 
-    void Save();
+    // Save writes the frame's tiles; like the palette Change button it first makes sure the
+    // ROM file is still as the editor last read or wrote it (see ConfirmRomUnchanged).
+    void Save(const NavigatorFields& fields);
     void Reload(const NavigatorFields& fields);
     void Go(NavigatorFields& fields);
     // The arrow buttons and their View menu items: offers to save unsaved edits first.
@@ -50,15 +52,23 @@ class EditorCommands {
     // The palette Change button with the palette field's text.
     void ChangePalette(std::string_view paletteText, const NavigatorFields& fields);
     // Options > Index by Game ID. When the numbering really changes, the question of a step
-    // first; then the index field names the sprite on show in the new numbering (its first game
-    // ID, or its slot; 0 where it has none) and Go loads its frame 0.
+    // first (a save that did not happen keeps the numbering as it was); then the index field names
+    // the sprite on show in the new numbering (its first game ID, or its slot; 0 where it has none)
+    // and Go loads its frame 0.
     void SetIndexByGameId(bool byGameId, NavigatorFields& fields);
     // A row of the Sprite List: the question of a step, then `index` at frame 0 by Go.
     void GoToIndex(std::uint8_t index, NavigatorFields& fields);
 
+    // Before a write: true when it may go on. When another program changed the ROM file since
+    // the editor last read or wrote it, unsaved edits bring the question Reload (load the file
+    // as it is now, dropping them; false), Save Anyway (true) or Cancel (false); without unsaved
+    // edits the frame is read again silently and the write goes on, unless `skipWhenReloaded`.
+    bool ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded = false);
+
   private:
-    // The question of a step when there are unsaved edits; Yes saves.
-    void OfferToSave();
+    // The question of a step when there are unsaved edits; Yes saves. False when the edits are
+    // still unsaved after a Yes (the save was cancelled or failed): the step does not happen.
+    bool OfferToSave(const NavigatorFields& fields);
     void LoadAndDraw(const NavigatorFields& fields);
     void RunStep(Step step, NavigatorFields& fields);
 

@@ -75,6 +75,8 @@ QColor FromScreenColour(std::int32_t screen) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+// Whether the first write into a ROM keeps NAME.orig beside it.
+const QString kKeepOriginalKey = QStringLiteral("options/keepOriginal");
 constexpr const char* kIndexByGameIdKey = "options/indexByGameId";
 
 const QColor kGridColor(128, 128, 128);
@@ -350,8 +352,9 @@ void frmKestrel::BuildMenus() {
     mnuTools.addMenu(&mnuShowGridlines);
     add(mnuTools,
         {{mnuSeparator5, "mnuSeparator5", "-", 0, {}},
-         {mnuExpertMode, "mnuExpertMode", "Expert Mode", 18, QKeySequence(Qt::CTRL | Qt::Key_M)},
-         {mnuIndexByGameId, "mnuIndexByGameId", "Index by Game ID", 1601, {}}});
+         {mnuExpertMode, "mnuExpertMode", "Expert Mode", 18, QKeySequence(Qt::CTRL | Qt::Key_M)}});
+    add(mnuTools, {{mnuKeepOriginal, "mnuKeepOriginal", "Keep Original Copy", 1306, {}},
+                   {mnuIndexByGameId, "mnuIndexByGameId", "Index by Game ID", 1601, {}}});
     title(mnuHelp, "mnuHelp", "&Help", 19);
     add(mnuHelp,
         {{mnuReadme, "mnuReadme", "Readme", 0, {}}, {mnuAbout, "mnuAbout", "About", 20, {}}});
@@ -379,6 +382,10 @@ void frmKestrel::BuildMenus() {
     connect(&mnuImportSheet, &QAction::triggered, this, &frmKestrel::mnuImportSheet_Click);
     connect(&mnuExportSheet, &QAction::triggered, this, &frmKestrel::mnuExportSheet_Click);
     connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
+    mnuKeepOriginal.setCheckable(true);
+    mnuKeepOriginal.setChecked(QSettings().value(kKeepOriginalKey, true).toBool());
+    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+    connect(&mnuKeepOriginal, &QAction::triggered, this, &frmKestrel::mnuKeepOriginal_Click);
     connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
             &frmKestrel::mnuGridsDrawingCanvas_Click);
     connect(&mnuGridsPalette, &QAction::triggered, this, &frmKestrel::mnuGridsPalette_Click);
@@ -450,6 +457,12 @@ void frmKestrel::mnuExpertMode_Click() {
     ApplyLayout(expert);
 }
 
+void frmKestrel::mnuKeepOriginal_Click() {
+    QSettings settings;
+    settings.setValue(kKeepOriginalKey, mnuKeepOriginal.isChecked());
+    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+}
+
 void frmKestrel::mnuGridsDrawingCanvas_Click() {
     for (const auto& line : lneTileEditGrid) {
         line->setVisible(mnuGridsDrawingCanvas.isChecked());
@@ -478,7 +491,11 @@ void frmKestrel::mnuAbout_Click() {
 }
 
 void frmKestrel::mnuImportBitmap_Click() {
-    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages);
+    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
+        const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
+        ShowLoadedSprite();
+        return mayWrite;
+    });
     SetImportDialog(&dialog);
     dialog.exec();
     // However the dialog closed, the frame is read back from the ROM, so what an import wrote
@@ -487,7 +504,7 @@ void frmKestrel::mnuImportBitmap_Click() {
 }
 
 void frmKestrel::closeEvent(QCloseEvent* event) {
-    if (!commands_.ConfirmLeavingEdits()) {
+    if (!commands_.ConfirmLeavingEdits(Fields())) {
         event->ignore();
         ShowState();
         return;
@@ -539,7 +556,7 @@ void frmKestrel::ConnectCommands() {
     connect(&mnuReloadSprite, &QAction::triggered, this,
             [this] { RunCommand([this](NavigatorFields& f) { commands_.Reload(f); }); });
     connect(&mnuSave, &QAction::triggered, this, [this] {
-        commands_.Save();
+        commands_.Save(Fields());
         ShowState();
     });
     connect(&cmdPaletteChange, &QPushButton::clicked, this, [this] {
@@ -613,7 +630,7 @@ void frmKestrel::RunGo() {
 }
 
 void frmKestrel::mnuOpen_Click() {
-    if (!commands_.ConfirmLeavingEdits()) {
+    if (!commands_.ConfirmLeavingEdits(Fields())) {
         ShowState();
         return;
     }
@@ -644,9 +661,10 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
 void frmKestrel::mnuIndexByGameId_Click() {
     // The tick has already flipped: it names the numbering to use from now on.
     const bool byGameId = mnuIndexByGameId.isChecked();
-    QSettings settings;
-    settings.setValue(kIndexByGameIdKey, byGameId);
     RunCommand([this, byGameId](NavigatorFields& f) { commands_.SetIndexByGameId(byGameId, f); });
+    mnuIndexByGameId.setChecked(session_.IndexByGameId);
+    QSettings settings;
+    settings.setValue(kIndexByGameIdKey, session_.IndexByGameId);
     if (spriteList_ && spriteList_->isVisible()) {
         FillSpriteList();
     }
@@ -767,7 +785,11 @@ void frmKestrel::Tell(const Message& message) {
 }
 
 Answer frmKestrel::Ask(const Message& question, Buttons buttons) {
-    return backends_.messages({this, question.icon, FromStd(question.text), buttons});
+    QStringList captions;
+    if (buttons == Buttons::ReloadSaveAnywayCancel) {
+        captions = {FromStd(strings_.Text(1304)), FromStd(strings_.Text(1305))};
+    }
+    return backends_.messages({this, question.icon, FromStd(question.text), buttons, captions});
 }
 
 void frmKestrel::ClearSpriteView() {
