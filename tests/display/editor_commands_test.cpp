@@ -1,6 +1,8 @@
 #include "display/editor_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <optional>
@@ -366,6 +368,26 @@ TEST_F(GameIdNavigationTest, SwitchingAndListRowsAskAboutUnsavedPaintFirst) {
     commands.SetIndexByGameId(true, fields);
     EXPECT_EQ(prompt.asked.size(), 2u);
     EXPECT_TRUE(session.Changed);
+}
+
+TEST_F(GameIdNavigationTest, ASaveThatDidNotHappenHoldsBackTheSwitchAndTheListRow) {
+    PaintOneCell();
+    // Another program rewrites the file: Yes to saving meets the changed-file question, and
+    // Cancel there leaves the paint unsaved.
+    std::vector<std::uint8_t> bytes = ReadBytes(files.rom);
+    bytes[static_cast<std::size_t>(game.GraphicsOffset(3, 0))] ^= 0xFF;
+    test::WriteBytes(files.rom, bytes);
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, files.rom.c_str(), later, 0), 0);
+    fields = {"0", "0"};
+    prompt.answers = {Answer::Yes, Answer::Cancel, Answer::Yes, Answer::Cancel};
+    commands.SetIndexByGameId(true, fields);
+    EXPECT_FALSE(IndexesByGameId(session));
+    commands.GoToIndex(2, fields);
+    EXPECT_EQ(prompt.asked.size(), 4u);
+    EXPECT_EQ(fields.index, "0");
+    EXPECT_TRUE(session.Changed);
+    EXPECT_EQ(ReadBytes(files.rom), bytes);
 }
 
 TEST(EditorCommandsNames, ExportNameUsesTheFieldsAsTheyStand) {
