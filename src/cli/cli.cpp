@@ -24,8 +24,11 @@ constexpr const char* kUsageText =
     "                                         write the frames (and palette) of a sheet\n"
     "  import-all ROM DIR [--image] [--palette]\n"
     "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
+    "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
     "\n"
+    "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
+    "game's own sprite numbering (its pointer table) instead of header slots.\n"
     "The profile is Sprites.ini beside kestrel-cli unless --profile names another file.\n"
     "Before the first write into a ROM its original is kept as ROM.orig; --no-backup skips it.\n"
     "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
@@ -77,6 +80,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
         {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
         {"import-all", RunImportAll}, {"set-color", RunSetColor},
+        {"list", RunList},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

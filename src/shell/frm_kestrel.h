@@ -28,6 +28,7 @@
 #include "shell/message_box.h"
 #include "shell/picture_box.h"
 #include "shell/shape.h"
+#include "shell/sprite_list.h"
 #include "shell/text_box.h"
 
 namespace kestrel {
@@ -126,6 +127,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QGroupBox grpSpriteHeader1{&client};
     QLabel Label2{&grpSpriteHeader1};
     QLabel lblSpriteNumber{&grpSpriteHeader1};
+    QLabel Label17{&grpSpriteHeader1};
+    QLabel lblGameId{&grpSpriteHeader1};
     QLabel Label11{&grpSpriteHeader1};
     TextBox txtPaletteNumber{&grpSpriteHeader1, 2};
     QWidget Picture2{&grpSpriteHeader1};
@@ -184,6 +187,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeparator4{this};
     QAction mnuPrevFrame{this};
     QAction mnuNextFrame{this};
+    QAction mnuSeparator6{this};
+    QAction mnuSpriteList{this};
     QAction mnuSepFrameWindows{this};
     QAction mnuFrameEditor{this};
     QAction mnuAnimation{this};
@@ -194,6 +199,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeparator5{this};
     QAction mnuExpertMode{this};
     QAction mnuKeepOriginal{this};
+    QAction mnuIndexByGameId{this};
     QMenu mnuHelp{this};
     QAction mnuReadme{this};
     QAction mnuAbout{this};
@@ -239,6 +245,12 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuImportBitmap_Click();
     void mnuImportSheet_Click();
     void mnuExportSheet_Click();
+    void mnuIndexByGameId_Click();
+    void mnuSpriteList_Click();
+    // The Game ID line and the game-ID commands follow the open game's profile.
+    void ShowGameIdState();
+    // Fills the Sprite List from the ROM; a ROM that cannot be read gives the message.
+    void FillSpriteList();
     void mnuEditColor_Click();
     void mnuFrameEditor_Click();
     void mnuAnimation_Click();
@@ -250,6 +262,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     SpriteEditor editor_{document_, *this, WindowScreenColour()};
     EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
+    std::unique_ptr<frmSpriteList> spriteList_;
     std::unique_ptr<FrameEditor> frameEditor_;
     std::unique_ptr<AnimationPreview> animationPreview_;
 };
