@@ -102,7 +102,8 @@ void ReplacementFile::LinkUnderTargetName() {
     WithFreeTemporaryName([&] { return files_.Link(fd_, temporary_.c_str()); });
 }
 
-void ReplacementFile::Commit(Durability durability) {
+void ReplacementFile::Commit(Durability durability,
+                             const std::function<void()>& beforeReplacing) {
     if (durability == Durability::SyncedEach) {
         SyncFile(files_, fd_, target_.string());
     }
@@ -110,6 +111,9 @@ void ReplacementFile::Commit(Durability durability) {
         LinkUnderTargetName();
     }
     if (!committed_) {
+        if (beforeReplacing) {
+            beforeReplacing();
+        }
         OwnedFd(files_, std::exchange(fd_, -1)).Close(target_.string());
         if (files_.Rename(temporary_.c_str(), target_.c_str()) != 0) {
             const int err = errno;

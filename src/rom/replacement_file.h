@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 #include "rom/file_operations.h"
@@ -32,8 +33,10 @@ class ReplacementFile {
     void Write(std::span<const std::uint8_t> data);
     // Syncs and closes the file and gives it the target's name, then syncs the folder; with
     // SyncedByCaller it leaves both syncs to the caller, who makes a whole batch durable at once.
-    // Throws KestrelError; after a failure the target is as it was.
-    void Commit(Durability durability = Durability::SyncedEach);
+    // `beforeReplacing` runs when the target may exist and is about to be replaced, and may
+    // throw to keep it. Throws KestrelError; after a failure the target is as it was.
+    void Commit(Durability durability = Durability::SyncedEach,
+                const std::function<void()>& beforeReplacing = {});
 
   private:
     // Runs `create` with fresh temporary names until one is free; returns its result.

@@ -61,6 +61,7 @@ TEST(ReplacementFile, LeavesExactlyTheNewBytesOrTheOldFileAndNoTemporaryName) {
                 const test::FaultyFiles plain;
                 const WithoutUnnamedFiles refusing(refusal);
                 const test::FaultyFiles& files = refusal == 0 ? plain : refusing;
+                int checks = 0;
                 {
                     ReplacementFile out(dir / "out.bmp", files);
                     out.Write(std::span(bytes).first(100));
@@ -69,7 +70,7 @@ TEST(ReplacementFile, LeavesExactlyTheNewBytesOrTheOldFileAndNoTemporaryName) {
                     EXPECT_EQ(ReadBytes(dir / "out.bmp"),
                               exists ? earlier : std::vector<std::uint8_t>{});
                     if (commit) {
-                        out.Commit(Durability::SyncedByCaller);
+                        out.Commit(Durability::SyncedByCaller, [&] { ++checks; });
                     }
                 }
                 EXPECT_EQ(ReadBytes(dir / "out.bmp"), commit ? bytes : exists ? earlier
@@ -80,8 +81,30 @@ TEST(ReplacementFile, LeavesExactlyTheNewBytesOrTheOldFileAndNoTemporaryName) {
                 const std::vector<Call>& log = files.Log();
                 const bool renamed = std::find(log.begin(), log.end(), Call::Rename) != log.end();
                 EXPECT_EQ(renamed, commit && (exists || refusal != 0));
+                // The check before replacing runs exactly when a file may be replaced.
+                EXPECT_EQ(checks, renamed ? 1 : 0);
             }
         }
+    }
+}
+
+TEST(ReplacementFile, ACheckThatThrowsBeforeReplacingKeepsTheEarlierFile) {
+    const std::vector<std::uint8_t> earlier{'o', 'l', 'd'};
+    for (const int refusal : {0, EOPNOTSUPP}) {
+        SCOPED_TRACE("refusal " + std::to_string(refusal));
+        TempDir dir;
+        WriteBytes(dir / "out.bmp", earlier);
+        const WithoutUnnamedFiles refusing(refusal);
+        const test::FaultyFiles plain;
+        {
+            ReplacementFile out(dir / "out.bmp", refusal == 0 ? plain : refusing);
+            out.Write(std::vector<std::uint8_t>{'n', 'e', 'w'});
+            EXPECT_THROW(out.Commit(Durability::SyncedByCaller,
+                                    [] { throw KestrelError(ErrorKind::TargetIsTheRom); }),
+                         KestrelError);
+        }
+        EXPECT_EQ(ReadBytes(dir / "out.bmp"), earlier);
+        EXPECT_EQ(Listing(dir), std::set<std::string>{"out.bmp"});
     }
 }
 
