@@ -49,6 +49,10 @@ int FileOperations::Link(int fd, const char* to) const {
     return ::linkat(AT_FDCWD, name, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
 }
 
+int FileOperations::StartWriteback(int fd) const {
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 const FileOperations& PosixFileOperations() {
     static const FileOperations posix;
     return posix;

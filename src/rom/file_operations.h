@@ -25,6 +25,8 @@ class FileOperations {
     // Gives `fd`, a file opened with O_TMPFILE and so without a name, the name `to`; EEXIST
     // when `to` exists.
     virtual int Link(int fd, const char* to) const;
+    // Starts writing the file's data to the disk without waiting for it (sync_file_range).
+    virtual int StartWriteback(int fd) const;
 };
 
 // The calls as the system makes them.

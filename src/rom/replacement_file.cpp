@@ -106,6 +106,11 @@ void ReplacementFile::Commit(Durability durability,
                              const std::function<void()>& beforeReplacing) {
     if (durability == Durability::SyncedEach) {
         SyncFile(files_, fd_, target_.string());
+    } else {
+        // A head start for the caller's one sync, which otherwise finds the whole batch still
+        // to write (a quarter of export-all's time). A failure here is only a lost head start:
+        // that sync reports what did not reach the disk.
+        files_.StartWriteback(fd_);
     }
     if (temporary_.empty()) {
         LinkUnderTargetName();

@@ -108,6 +108,29 @@ TEST(ReplacementFile, ACheckThatThrowsBeforeReplacingKeepsTheEarlierFile) {
     }
 }
 
+// Writeback started early is only a head start for the batch's sync: refusing it fails nothing.
+class RefusingWriteback : public test::FaultyFiles {
+  public:
+    int StartWriteback(int fd) const override {
+        FaultyFiles::StartWriteback(fd);
+        errno = EIO;
+        return -1;
+    }
+};
+
+TEST(ReplacementFile, ARefusedEarlyWritebackStillCommitsTheWholeFile) {
+    TempDir dir;
+    const RefusingWriteback files;
+    const std::vector<std::uint8_t> bytes{'n', 'e', 'w'};
+    {
+        ReplacementFile out(dir / "out.bmp", files);
+        out.Write(bytes);
+        out.Commit(Durability::SyncedByCaller);
+    }
+    EXPECT_EQ(ReadBytes(dir / "out.bmp"), bytes);
+    EXPECT_EQ(std::count(files.Log().begin(), files.Log().end(), Call::StartWriteback), 1);
+}
+
 TEST(ReplacementFile, AFailedOpenOfTheUnnamedFileIsReportedNotHidden) {
     TempDir dir;
     const WithoutUnnamedFiles refusing(EACCES);
