@@ -43,8 +43,7 @@ ReplacementFile::ReplacementFile(std::filesystem::path target, const FileOperati
     }
     if (fd_ < 0) {
         fd_ = WithFreeTemporaryName([&] {
-            return OpenRetrying(files_, temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                0666);
+            return OpenRetrying(files_, temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         });
     }
 }
@@ -102,8 +101,7 @@ void ReplacementFile::LinkUnderTargetName() {
     WithFreeTemporaryName([&] { return files_.Link(fd_, temporary_.c_str()); });
 }
 
-void ReplacementFile::Commit(Durability durability,
-                             const std::function<void()>& beforeReplacing) {
+void ReplacementFile::Commit(Durability durability, const std::function<void()>& beforeReplacing) {
     if (durability == Durability::SyncedEach) {
         SyncFile(files_, fd_, target_.string());
     } else {

@@ -73,8 +73,9 @@ TEST(ReplacementFile, LeavesExactlyTheNewBytesOrTheOldFileAndNoTemporaryName) {
                         out.Commit(Durability::SyncedByCaller, [&] { ++checks; });
                     }
                 }
-                EXPECT_EQ(ReadBytes(dir / "out.bmp"), commit ? bytes : exists ? earlier
-                                                                            : std::vector<std::uint8_t>{});
+                EXPECT_EQ(ReadBytes(dir / "out.bmp"), commit   ? bytes
+                                                      : exists ? earlier
+                                                               : std::vector<std::uint8_t>{});
                 EXPECT_EQ(Listing(dir), (commit || exists ? std::set<std::string>{"out.bmp"}
                                                           : std::set<std::string>{}));
                 // A new name costs one directory operation where the file system allows it.

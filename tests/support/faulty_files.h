@@ -16,8 +16,8 @@ namespace kestrel::test {
 enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink, Link, StartWriteback };
 
 inline const char* CallName(Call call) {
-    constexpr const char* kNames[] = {"open",  "pread",  "pwrite", "fsync",
-                                      "close", "rename", "unlink", "link", "writeback"};
+    constexpr const char* kNames[] = {"open",   "pread",  "pwrite", "fsync",    "close",
+                                      "rename", "unlink", "link",   "writeback"};
     return kNames[static_cast<int>(call)];
 }
 
