@@ -32,14 +32,23 @@ void WriteImageFile(const std::filesystem::path& target, const std::filesystem::
                     std::span<const std::uint8_t> bytes, const FileOperations& files,
                     Durability durability) {
     // Replacing an existing file without asking is the export's way, but an image put in the
-    // place of the open ROM would destroy the user's work.
-    std::error_code sameFile;
-    if (std::filesystem::equivalent(target, romPath, sameFile)) {
-        throw KestrelError(ErrorKind::TargetIsTheRom, target.string());
+    // place of the open ROM would destroy the user's work. Only a file that exists can be the
+    // ROM: a new name costs no look-up, which would queue on the folder's lock in a batch.
+    const auto refuseTheRom = [&] {
+        std::error_code sameFile;
+        if (std::filesystem::equivalent(target, romPath, sameFile)) {
+            throw KestrelError(ErrorKind::TargetIsTheRom, target.string());
+        }
+    };
+    try {
+        ReplacementFile out(target, files);
+        out.Write(bytes);
+        out.Commit(durability, refuseTheRom);
+    } catch (const KestrelError&) {
+        // Whatever else failed, pointing at the ROM is what the user needs to hear.
+        refuseTheRom();
+        throw;
     }
-    ReplacementFile out(target, files);
-    out.Write(bytes);
-    out.Commit(durability);
 }
 
 }  // namespace kestrel

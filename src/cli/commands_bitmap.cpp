@@ -165,6 +165,9 @@ int RunExportAll(const Context& ctx, const Args& args) {
     int failed = 0;
     OrderedJobs jobs;
     jobs.count = frames.size();
+    // Every file lands in one folder, whose directory lock serialises the creations: beyond
+    // about four threads they only queue there (measured: 4 threads twice as fast as 15).
+    jobs.threads = 4;
     jobs.work = [&](std::size_t job) {
         // Each frame loads into a session of its own; they share the view, not the buffers.
         RomSession worker;

@@ -27,8 +27,9 @@ void RunOrderedJobs(const OrderedJobs& jobs) {
             }
         }
     };
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
-                                                        std::max<std::size_t>(jobs.count, 1));
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), jobs.threads), 1,
+        std::max<std::size_t>(jobs.count, 1));
     std::vector<std::jthread> pool;
     pool.reserve(threads);
     for (std::size_t t = 0; t < threads; ++t) {

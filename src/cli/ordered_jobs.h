@@ -1,5 +1,5 @@
 #pragma once
-// Many independent jobs on every core, reported in their own order on the calling thread.
+// Many independent jobs on a few cores, reported in their own order on the calling thread.
 
 #include <chrono>
 #include <cstddef>
@@ -16,6 +16,8 @@ struct OrderedJobs {
     // On the calling thread, at most once per `interval`: the first job not yet reported.
     std::function<void(std::size_t job)> progress;
     std::chrono::milliseconds interval{50};
+    // At most this many worker threads, and never more than the cores.
+    std::size_t threads = 4;
 };
 
 // Returns when every job was run and reported.

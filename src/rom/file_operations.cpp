@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 
 #include "rom/error.h"
 
@@ -36,6 +38,19 @@ int FileOperations::Rename(const char* from, const char* to) const {
 
 int FileOperations::Unlink(const char* path) const {
     return ::unlink(path);
+}
+
+int FileOperations::Link(int fd, const char* to) const {
+    // The descriptor's entry in /proc names the unnamed file to linkat without the privilege
+    // that AT_EMPTY_PATH needs on older kernels.
+    char name[32] = "/proc/self/fd/";
+    const std::size_t prefix = std::strlen(name);
+    *std::to_chars(name + prefix, name + sizeof name - 1, fd).ptr = '\0';
+    return ::linkat(AT_FDCWD, name, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
+int FileOperations::StartWriteback(int fd) const {
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 const FileOperations& PosixFileOperations() {

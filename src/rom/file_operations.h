@@ -22,6 +22,11 @@ class FileOperations {
     virtual int Close(int fd) const;
     virtual int Rename(const char* from, const char* to) const;
     virtual int Unlink(const char* path) const;
+    // Gives `fd`, a file opened with O_TMPFILE and so without a name, the name `to`; EEXIST
+    // when `to` exists.
+    virtual int Link(int fd, const char* to) const;
+    // Starts writing the file's data to the disk without waiting for it (sync_file_range).
+    virtual int StartWriteback(int fd) const;
 };
 
 // The calls as the system makes them.

@@ -1,10 +1,14 @@
 #pragma once
-// A file written beside its target and renamed over it once complete, so that a failed write
-// never leaves a half-written file and an existing file is replaced only by a whole new one.
-// The folder is synced after the rename, so the new file survives a power cut too.
+// A file written where no one sees it and given its target's name only once complete, so that
+// a failed write never leaves a half-written file and an existing file is replaced only by a
+// whole new one. Where the file system can, the file has no name at all until then (one
+// directory operation per file); otherwise, and over an existing target, it is written or named
+// beside the target and renamed over it. The folder is synced after, so the new file survives a
+// power cut too.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 #include "rom/file_operations.h"
@@ -17,7 +21,7 @@ enum class Durability { SyncedEach, SyncedByCaller };
 
 class ReplacementFile {
   public:
-    // Creates the temporary file in the target's folder. Throws KestrelError.
+    // Creates the unnamed or temporary file in the target's folder. Throws KestrelError.
     explicit ReplacementFile(std::filesystem::path target,
                              const FileOperations& files = PosixFileOperations());
     // Removes the temporary file unless Commit succeeded.
@@ -27,18 +31,25 @@ class ReplacementFile {
 
     // Appends all of `data`; a failed or empty write throws KestrelError.
     void Write(std::span<const std::uint8_t> data);
-    // Syncs, closes and renames the file over the target, then syncs the folder; with
+    // Syncs and closes the file and gives it the target's name, then syncs the folder; with
     // SyncedByCaller it leaves both syncs to the caller, who makes a whole batch durable at once.
-    // Throws KestrelError; after a failure before the rename the target is as it was.
-    void Commit(Durability durability = Durability::SyncedEach);
+    // `beforeReplacing` runs when the target may exist and is about to be replaced, and may
+    // throw to keep it. Throws KestrelError; after a failure the target is as it was.
+    void Commit(Durability durability = Durability::SyncedEach,
+                const std::function<void()>& beforeReplacing = {});
 
   private:
+    // Runs `create` with fresh temporary names until one is free; returns its result.
+    template <typename Create>
+    int WithFreeTemporaryName(Create create);
+    void LinkUnderTargetName();
+
     const FileOperations& files_;
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::filesystem::path temporary_;  // empty while the file has no name
     int fd_ = -1;
     std::int64_t written_ = 0;
-    bool renamed_ = false;
+    bool committed_ = false;
 };
 
 }  // namespace kestrel

@@ -230,6 +230,14 @@ const WritePath kPaths[] = {
          return ExportBitmap(dir / "out.bmp", dir / "game.gba", place, ImageFileType::Bitmap, f);
      },
      "out.bmp"},
+    {"export to a new bitmap", [](const TempDir& dir) { Game().WriteTo(dir); },
+     [](const TempDir& dir, const FileOperations& f) {
+         const SyntheticGame game = Game();
+         const FramePlace place{static_cast<std::int32_t>(game.GraphicsOffset(2, 0)), 16, 32,
+                                static_cast<std::int32_t>(game.ColoursOffset(0))};
+         return ExportBitmap(dir / "new.bmp", dir / "game.gba", place, ImageFileType::Bitmap, f);
+     },
+     "new.bmp"},
 };
 
 struct FaultKind {
@@ -248,8 +256,21 @@ const FaultKind kFaults[] = {
     {Call::Pwrite, Fault::Short, 0, false},      {Call::Fsync, Fault::Errno, EIO, false},
     {Call::Fsync, Fault::Errno, EIO, true},      {Call::Close, Fault::Errno, EIO, false},
     {Call::Rename, Fault::Errno, EIO, false},    {Call::Rename, Fault::Errno, ENOSPC, false},
-    {Call::Unlink, Fault::Errno, EIO, false},
+    {Call::Unlink, Fault::Errno, EIO, false},    {Call::Link, Fault::Errno, EIO, false},
+    {Call::Link, Fault::Errno, ENOSPC, false},   {Call::Link, Fault::Errno, EEXIST, false},
 };
+
+// The place in a faultless run from which an exported file is whole under its final name: after
+// the rename over an earlier file, or after the link that named a new one and the close behind it.
+std::ptrdiff_t NamedFrom(const std::vector<Call>& calls) {
+    if (const auto rename = std::find(calls.begin(), calls.end(), Call::Rename);
+        rename != calls.end()) {
+        return rename - calls.begin() + 1;
+    }
+    const auto link = std::find(calls.rbegin(), calls.rend(), Call::Link);
+    return link == calls.rend() ? static_cast<std::ptrdiff_t>(calls.size())
+                                : calls.rend() - link + 1;
+}
 
 // Names of the files in `dir`.
 std::set<std::string> Listing(const TempDir& dir) {
@@ -290,7 +311,7 @@ TEST(WriteFaults, EveryCallOfEveryWritePathFailsSafely) {
                              std::to_string(kind.err) + (kind.lasting ? " lasting" : ""));
                 TempDir dir;
                 path.setup(dir);
-                const std::set<std::string> filesBefore = Listing(dir);
+                std::set<std::string> filesBefore = Listing(dir);
                 const std::vector<std::uint8_t> before = ReadBytes(dir / path.target);
                 const FaultyFiles faulty(
                     FaultPlan{static_cast<int>(at), kind.fault, kind.err, kind.lasting}, true);
@@ -301,6 +322,7 @@ TEST(WriteFaults, EveryCallOfEveryWritePathFailsSafely) {
                 }
                 if (!message) {
                     EXPECT_EQ(ReadBytes(dir / path.target), after);
+                    filesBefore.insert(path.target);
                 } else {
                     ++failures;
                     // The message names the failed step: the device, the permission, the
@@ -320,11 +342,12 @@ TEST(WriteFaults, EveryCallOfEveryWritePathFailsSafely) {
                     }
                     // A new bitmap already renamed into place stays when only the folder sync
                     // behind it fails: a whole file, reported as not known to be on disk.
-                    const bool renamed =
-                        path.target != std::string("game.gba") &&
-                        std::find(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(at),
-                                  Call::Rename) != calls.begin() + static_cast<std::ptrdiff_t>(at);
+                    const bool renamed = path.target != std::string("game.gba") &&
+                                         static_cast<std::ptrdiff_t>(at) >= NamedFrom(calls);
                     EXPECT_EQ(ReadBytes(dir / path.target), renamed ? after : before);
+                    if (renamed) {
+                        filesBefore.insert(path.target);
+                    }
                 }
                 std::set<std::string> left = Listing(dir);
                 if (path.target == std::string("game.gba")) {

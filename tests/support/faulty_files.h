@@ -13,11 +13,11 @@
 
 namespace kestrel::test {
 
-enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink };
+enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink, Link, StartWriteback };
 
 inline const char* CallName(Call call) {
-    constexpr const char* kNames[] = {"open",  "pread",  "pwrite", "fsync",
-                                      "close", "rename", "unlink"};
+    constexpr const char* kNames[] = {"open",   "pread",  "pwrite", "fsync",    "close",
+                                      "rename", "unlink", "link",   "writeback"};
     return kNames[static_cast<int>(call)];
 }
 
@@ -82,6 +82,18 @@ class FaultyFiles : public FileOperations {
             return -1;
         }
         return FileOperations::Unlink(path);
+    }
+    int Link(int fd, const char* to) const override {
+        if (Inject(Call::Link)) {
+            return -1;
+        }
+        return FileOperations::Link(fd, to);
+    }
+    int StartWriteback(int fd) const override {
+        if (Inject(Call::StartWriteback)) {
+            return -1;
+        }
+        return skipSync_ ? 0 : FileOperations::StartWriteback(fd);
     }
 
   private:
