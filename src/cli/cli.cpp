@@ -1,8 +1,10 @@
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <ostream>
 
 #include "cli/commands.h"
+#include "rom/profile_search.h"
 
 namespace kestrel::cli {
 
@@ -20,7 +22,8 @@ constexpr const char* kUsageText =
     "                                         write a bitmap's image (default) and/or palette\n"
     "  export-all ROM DIR                     every frame of every sprite as INDEX_FRAME.bmp\n"
     "\n"
-    "The profile is Sprites.ini beside kestrel-cli unless --profile names another file.\n"
+    "The profile is the file --profile names, else the first Sprites.ini found in\n"
+    "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, ../share/kestrel.\n"
     "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
 
 }  // namespace
@@ -40,7 +43,7 @@ void PrintMessageLines(std::ostream& stream, const std::string& text) {
 
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
         std::ostream& out, std::ostream& err, bool errIsTerminal) {
-    std::filesystem::path profile = executable.parent_path() / "Sprites.ini";
+    std::filesystem::path named;
     std::size_t i = 0;
     while (i < argv.size() && argv[i].starts_with("-")) {
         if (argv[i] == "--help" || argv[i] == "-h") {
@@ -48,7 +51,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
             return kSuccess;
         }
         if (argv[i] == "--profile" && i + 1 < argv.size()) {
-            profile = argv[i + 1];
+            named = argv[i + 1];
             i += 2;
             continue;
         }
@@ -68,6 +71,10 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         err << "kestrel-cli: unknown command " << argv[i] << "\n" << kUsageText;
         return kUsage;
     }
+    const std::filesystem::path profile =
+        FindProfile({named, UserConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                     executable.parent_path()})
+            .path;
     const Context ctx{profile, out, err, errIsTerminal};
     return it->second(ctx, Args(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end()));
 }
