@@ -17,6 +17,7 @@ struct FileDialogRequest {
     QString initialPath;    // folder or file the dialog starts from
     QStringList filters;    // Qt filter list, e.g. "Bitmaps (*.bmp)"
     QString suggestedName;  // save dialogs: the name in the name box
+    QString startFolder;    // the folder used last for this kind of file, when nothing else says
     unsigned flags = 0;     // OFN-style flags as the callers pass them
 };
 
@@ -34,6 +35,8 @@ class clsCommonDialog {
                      unsigned Flags = 2048);
     // The last non-empty path ShowOpen returned on this object.
     const QString& FileName() const { return fileName_; }
+    // Where the dialogs start when no initial folder or earlier file says otherwise.
+    void SetStartFolder(const QString& folder) { startFolder_ = folder; }
 
     // "Bitmaps (*.bmp)|*.bmp|" -> {"Bitmaps (*.bmp)"} with the patterns Qt expects.
     static QStringList ConvertFilter(const QString& filter);
@@ -43,6 +46,7 @@ class clsCommonDialog {
   private:
     FileDialogBackend backend_;
     QString fileName_;
+    QString startFolder_;
 };
 
 }  // namespace kestrel

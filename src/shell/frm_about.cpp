@@ -1,5 +1,6 @@
 #include "shell/frm_about.h"
 
+#include <QDir>
 #include <QIcon>
 
 #include "shell/layout_units.h"
@@ -14,7 +15,7 @@ void Place(QWidget& widget, int left, int top, int width, int height) {
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* owner, const StringTable& strings)
+frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& profile)
     : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -81,6 +82,18 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings)
         "Kestrel edits the 16-colour map sprites of five Game Boy Advance games in place: "
         "browse sprites and frames, paint tiles, change palettes, and exchange frames with "
         "16-colour bitmaps. Every change goes straight into the ROM file, so work on a copy."));
+
+    // One line between the comment and OK; a long path is shortened in its middle and shown
+    // whole as the tooltip.
+    lblProfile.setObjectName(QStringLiteral("lblProfile"));
+    Place(lblProfile, 128, 3030, 5895, 195);
+    const QString path =
+        QDir::toNativeSeparators(QString::fromStdU16String(profile.path.u16string()));
+    const QString line = profile.exists ? QString::fromStdString(strings.Text(1702)).arg(path)
+                                        : QString::fromStdString(strings.Text(1703));
+    lblProfile.setText(
+        lblProfile.fontMetrics().elidedText(line, Qt::ElideMiddle, lblProfile.width()));
+    lblProfile.setToolTip(path);
 
     cmdOK.setObjectName(QStringLiteral("cmdOK"));
     Place(cmdOK, 128, 3240, 5895, 345);

@@ -17,8 +17,10 @@
 
 #include "display/editor_commands.h"
 #include "display/prompt.h"
+#include "display/recent_roms.h"
 #include "display/sprite_editor.h"
 #include "display/views.h"
+#include "rom/profile_search.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
 #include "shell/common_dialog.h"
@@ -29,14 +31,17 @@
 
 namespace kestrel {
 
-// Where the window asks the user (Qt's dialogs, or a test's answers) and the folder it takes
-// Sprites.ini and Readme.txt from (the program's own).
+// Where the window asks the user (Qt's dialogs, or a test's answers) and where it looks for
+// Sprites.ini and Readme.txt (see profile_search.h).
 struct ShellBackends {
     FileDialogBackend files = clsCommonDialog::QtBackend();
     MessageBoxBackend messages = QtMessageBoxBackend();
     std::filesystem::path programFolder = ProgramFolder();
+    std::filesystem::path namedProfile;  // --profile FILE; empty when not given
+    std::filesystem::path configHome = ConfigHome();
 
     static std::filesystem::path ProgramFolder();
+    static std::filesystem::path ConfigHome();
 };
 
 class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
@@ -61,6 +66,15 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void RunGo();
     // Open ROM with a path chosen elsewhere: everything of the command after its file dialog.
     void OpenRomFile(const std::filesystem::path& rom);
+    // A ROM named on the command line, dropped or picked from Recent ROMs: the unsaved-changes
+    // question first, as Open ROM asks it; a file that is not there is reported.
+    void OpenNamedRom(const std::filesystem::path& rom);
+    // Import Bitmap with the file already loaded in the dialog (a dropped picture).
+    void ImportBitmapFile(const QString& file);
+    // The window position, the grids and the layout as the last run left them.
+    void RestoreChoices();
+    // The game profiles Open ROM reads now.
+    FoundFile Profile() const;
 
     // The import dialog registers itself so that closing the main window closes it too.
     void SetImportDialog(QWidget* dialog) { importDialog_ = dialog; }
@@ -154,6 +168,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
 
     QMenu mnuFile{this};
     QAction mnuOpen{this};
+    QMenu mnuRecentRoms{this};
     QAction mnuSave{this};
     QAction mnuSeperator1{this};
     QAction mnuImportBitmap{this};
@@ -183,6 +198,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // ViewSink: the three drawn views.
@@ -219,6 +236,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuReadme_Click();
     void mnuAbout_Click();
     void mnuImportBitmap_Click();
+    void ShowRecentRoms();
+    void KeepRecentRoms();
 
     const StringTable& strings_;
     ShellBackends backends_;
@@ -226,6 +245,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     SpriteEditor editor_{session_, *this, WindowScreenColour()};
     EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
+    RecentRoms recent_;
 };
 
 }  // namespace kestrel

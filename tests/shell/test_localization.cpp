@@ -226,7 +226,8 @@ void LocalizationTest::mainWindowSpeaksTheLocaleLanguage() {
 void LocalizationTest::englishMenusReadAsLaidDown() {
     frmKestrel window(StringTable::English());
     QCOMPARE(ItemTexts(window.mnuFile),
-             (QStringList{"Open...", "Save", "-", "Import Bitmap", "Export Bitmap", "-", "Exit"}));
+             (QStringList{"Open...", "Recent ROMs", "Save", "-", "Import Bitmap", "Export Bitmap",
+                          "-", "Exit"}));
     QCOMPARE(window.mnuTools.title(), QStringLiteral("&Options"));
     QCOMPARE(ItemTexts(window.mnuTools), (QStringList{"Grid", "-", "Expert Mode"}));
     QCOMPARE(ItemTexts(window.mnuShowGridlines), (QStringList{"Drawing Canvas", "Palette"}));
