@@ -63,6 +63,8 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& 
     Label5.setText(QStringLiteral("Version"));
     Label5.setFont(UiFont(8.25, true));
     SetTag(&Label5, 3003);
+    // Sized to its text: on a scaled screen the hinted bold caption outgrows its laid-out width.
+    Label5.setProperty(kAutoSizeProperty, true);
 
     lblVersion.setObjectName(QStringLiteral("lblVersion"));
     Place(lblVersion, 2918, 1320, 885, 195);
