@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QIcon>
 
+#include "shell/file_path.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
 
@@ -89,8 +90,7 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& 
     // whole as the tooltip.
     lblProfile.setObjectName(QStringLiteral("lblProfile"));
     Place(lblProfile, 128, 3030, 5895, 195);
-    const QString path =
-        QDir::toNativeSeparators(QString::fromStdU16String(profile.path.u16string()));
+    const QString path = QDir::toNativeSeparators(FromPath(profile.path));
     const QString line = profile.exists ? QString::fromStdString(strings.Text(1702)).arg(path)
                                         : QString::fromStdString(strings.Text(1703));
     lblProfile.setText(

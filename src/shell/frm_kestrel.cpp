@@ -5,21 +5,13 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
-#include <QSettings>
-#include <QTimer>
 #include <QUrl>
-#include <cstdlib>
-#include <optional>
 
 #include "bitmap/bitmap_export.h"
 #include "display/field_value.h"
-#include "display/file_kind.h"
 #include "rom/rom_operations.h"
 #include "shell/file_path.h"
 #include "shell/frm_about.h"
@@ -80,18 +72,6 @@ QColor FromScreenColour(std::int32_t screen) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-QString FromPath(const std::filesystem::path& path) {
-    return QString::fromStdU16String(path.u16string());
-}
-
-// The one local file of a drag, if it carries exactly one.
-std::optional<std::filesystem::path> DraggedFile(const QMimeData* data) {
-    if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
-        return std::nullopt;
-    }
-    return ToPath(data->urls().front().toLocalFile());
-}
-
 const QColor kGridColor(128, 128, 128);
 const QColor kBorderColor(0, 0, 0);
 const QColor kSelectedTileColor(255, 0, 0);
@@ -105,10 +85,6 @@ std::int32_t frmKestrel::WindowScreenColour() {
 
 std::filesystem::path ShellBackends::ProgramFolder() {
     return ToPath(QCoreApplication::applicationDirPath());
-}
-
-std::filesystem::path ShellBackends::ConfigHome() {
-    return UserConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
@@ -134,12 +110,7 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     ApplyLayout(false);
     LocalizeForm(this, strings_);
 
-    std::vector<std::filesystem::path> kept;
-    for (const QString& rom : QSettings().value(QStringLiteral("recent/roms")).toStringList()) {
-        kept.push_back(ToPath(rom));
-    }
-    recent_ = RecentRoms(kept);
-    ShowRecentRoms();
+    LoadRecentRoms();
     setAcceptDrops(true);
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -458,21 +429,21 @@ void frmKestrel::mnuExpertMode_Click() {
     const bool expert = mnuExpertMode.isChecked();
     ShowExpertFields(expert);
     ApplyLayout(expert);
-    QSettings().setValue(QStringLiteral("view/expertMode"), expert);
+    KeepChoices();
 }
 
 void frmKestrel::mnuGridsDrawingCanvas_Click() {
     for (const auto& line : lneTileEditGrid) {
         line->setVisible(mnuGridsDrawingCanvas.isChecked());
     }
-    QSettings().setValue(QStringLiteral("view/gridCanvas"), mnuGridsDrawingCanvas.isChecked());
+    KeepChoices();
 }
 
 void frmKestrel::mnuGridsPalette_Click() {
     for (const auto& line : lnePaletteGrid) {
         line->setVisible(mnuGridsPalette.isChecked());
     }
-    QSettings().setValue(QStringLiteral("view/gridPalette"), mnuGridsPalette.isChecked());
+    KeepChoices();
 }
 
 void frmKestrel::mnuReadme_Click() {
@@ -516,94 +487,8 @@ void frmKestrel::closeEvent(QCloseEvent* event) {
     if (importDialog_) {
         importDialog_->close();
     }
-    QSettings().setValue(QStringLiteral("view/position"), pos());
+    KeepChoices();
     event->accept();
-}
-
-void frmKestrel::RestoreChoices() {
-    const QSettings settings;
-    const QVariant position = settings.value(QStringLiteral("view/position"));
-    // Screens come and go between runs: only a place where the title bar can be seen.
-    if (position.isValid() &&
-        QGuiApplication::screenAt(position.toPoint() + QPoint(width() / 2, 8)) != nullptr) {
-        move(position.toPoint());
-    }
-    const struct {
-        QAction& item;
-        const char* key;
-        bool initial;
-    } ticks[] = {{mnuGridsDrawingCanvas, "view/gridCanvas", true},
-                 {mnuGridsPalette, "view/gridPalette", true},
-                 {mnuExpertMode, "view/expertMode", false}};
-    for (const auto& t : ticks) {
-        if (settings.value(QString::fromLatin1(t.key), t.initial).toBool() != t.item.isChecked()) {
-            t.item.trigger();
-        }
-    }
-}
-
-FoundFile frmKestrel::Profile() const {
-    return FindProfile({backends_.namedProfile, backends_.configHome, backends_.programFolder});
-}
-
-void frmKestrel::ShowRecentRoms() {
-    // Not cleared at once: this may run from one of these very items.
-    for (QAction* item : mnuRecentRoms.actions()) {
-        mnuRecentRoms.removeAction(item);
-        item->deleteLater();
-    }
-    for (const RecentRoms::Entry& entry : recent_.Entries()) {
-        QString path = QDir::toNativeSeparators(FromPath(entry.path));
-        QAction* item =
-            mnuRecentRoms.addAction(QStringLiteral("&%1 %2")
-                                        .arg(entry.number)
-                                        .arg(path.replace(QLatin1Char('&'), QStringLiteral("&&"))));
-        item->setEnabled(entry.exists);
-        connect(item, &QAction::triggered, this, [this, rom = entry.path] { OpenNamedRom(rom); });
-    }
-    mnuRecentRoms.addSeparator();
-    QAction* clear = mnuRecentRoms.addAction(FromStd(strings_.Text(1701)));
-    clear->setObjectName(QStringLiteral("mnuClearRecentRoms"));
-    clear->setEnabled(!recent_.Paths().empty());
-    connect(clear, &QAction::triggered, this, [this] {
-        recent_.Clear();
-        KeepRecentRoms();
-    });
-}
-
-void frmKestrel::KeepRecentRoms() {
-    QStringList paths;
-    for (const auto& rom : recent_.Paths()) {
-        paths << FromPath(rom);
-    }
-    QSettings().setValue(QStringLiteral("recent/roms"), paths);
-    ShowRecentRoms();
-}
-
-void frmKestrel::dragEnterEvent(QDragEnterEvent* event) {
-    const auto file = DraggedFile(event->mimeData());
-    const FileKind kind = file ? KindOfFile(*file) : FileKind::Other;
-    // A picture only goes into an open ROM, through the import dialog.
-    if (kind == FileKind::Rom || (kind == FileKind::Picture && mnuImportBitmap.isEnabled())) {
-        event->acceptProposedAction();
-    }
-}
-
-void frmKestrel::dropEvent(QDropEvent* event) {
-    const auto file = DraggedFile(event->mimeData());
-    const FileKind kind = file ? KindOfFile(*file) : FileKind::Other;
-    if (kind == FileKind::Other || (kind == FileKind::Picture && !mnuImportBitmap.isEnabled())) {
-        return;
-    }
-    event->acceptProposedAction();
-    // The drag ends first: a question or a modal dialog must not hold up the program it came from.
-    QTimer::singleShot(0, this, [this, kind, path = *file] {
-        if (kind == FileKind::Rom) {
-            OpenNamedRom(path);
-        } else {
-            ImportBitmapFile(FromPath(path));
-        }
-    });
 }
 
 void frmKestrel::ConnectCommands() {
@@ -742,22 +627,6 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
         RememberFolderOf(FolderKind::Rom, FromPath(rom));
     }
     ShowLoadedSprite();
-}
-
-void frmKestrel::OpenNamedRom(const std::filesystem::path& rom) {
-    if (!commands_.ConfirmLeavingEdits()) {
-        ShowState();
-        return;
-    }
-    if (!QFileInfo(FromPath(rom)).isFile()) {
-        backends_.messages(
-            {this, Message::Icon::Warning,
-             FromStd(strings_.Text(1206)).arg(QDir::toNativeSeparators(FromPath(rom))),
-             Buttons::Ok});
-        ShowState();
-        return;
-    }
-    OpenRomFile(rom);
 }
 
 void frmKestrel::mnuExportBitmap_Click() {

@@ -236,8 +236,11 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuReadme_Click();
     void mnuAbout_Click();
     void mnuImportBitmap_Click();
+    // In frm_kestrel_desktop.cpp: Recent ROMs and the choices kept between runs.
+    void LoadRecentRoms();
     void ShowRecentRoms();
     void KeepRecentRoms();
+    void KeepChoices();
 
     const StringTable& strings_;
     ShellBackends backends_;
