@@ -43,8 +43,9 @@ class Files {
 void BM_Export64x64(benchmark::State& state) {
     const Files files;
     for (auto _ : state) {
-        auto failure =
-            kestrel::ExportBitmap(files.Bitmap(), files.Rom(), kTiles, kSide, kSide, kPalette);
+        auto failure = kestrel::ExportBitmap(files.Bitmap(), files.Rom(),
+                                             kestrel::FramePlace{kTiles, kSide, kSide, kPalette},
+                                             kestrel::ImageFileType::Bitmap);
         if (failure) {
             state.SkipWithError(failure->text.c_str());
             break;
@@ -56,14 +57,17 @@ BENCHMARK(BM_Export64x64)->Unit(benchmark::kMicrosecond);
 
 void BM_ImportImageAndPalette64x64(benchmark::State& state) {
     const Files files;
-    if (kestrel::ExportBitmap(files.Bitmap(), files.Rom(), kTiles, kSide, kSide, kPalette)) {
+    if (kestrel::ExportBitmap(files.Bitmap(), files.Rom(),
+                              kestrel::FramePlace{kTiles, kSide, kSide, kPalette},
+                              kestrel::ImageFileType::Bitmap)) {
         state.SkipWithError("export failed");
         return;
     }
     const auto& strings = kestrel::StringTable::English();
     for (auto _ : state) {
-        auto failure = kestrel::ImportBitmap(files.Bitmap(), files.Rom(), kTiles, kSide, kSide,
-                                             kPalette, kestrel::ImportParts{true, true}, strings);
+        auto failure = kestrel::ImportBitmap(files.Bitmap(), files.Rom(),
+                                             kestrel::FramePlace{kTiles, kSide, kSide, kPalette},
+                                             kestrel::ImportParts{true, true}, strings);
         if (failure) {
             state.SkipWithError(failure->text.c_str());
             break;

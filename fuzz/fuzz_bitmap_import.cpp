@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto flags = kestrel::CompareBitmapWithFrame(bmp, w, h);
         error.CheckImportMismatch(flags.palette, flags.width, flags.height, strings);
-        const auto refused = kestrel::ImportBitmap(bmp, rom, 512, w, h, 64,
+        const auto refused = kestrel::ImportBitmap(bmp, rom, kestrel::FramePlace{512, w, h, 64},
                                                    kestrel::ImportParts{true, true}, strings);
         const std::vector<char> after = Slurp(rom);
         if (after.size() != romBytes.size() || (refused && after != romBytes)) {

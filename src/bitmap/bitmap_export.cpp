@@ -5,7 +5,7 @@
 #include "bitmap/bitmap_color.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
-#include "bitmap/replacement_file.h"
+#include "bitmap/image_file.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
 
@@ -74,31 +74,24 @@ std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteByt
     return file;
 }
 
+FramePicture ReadFramePicture(const BoundedFile& rom, const FramePlace& place) {
+    RequireTileAlignedFrame(place.width, place.height);
+    return {ReadRange(rom, place.paletteOffset, 2 * kBitmapColorCount),
+            ReadRange(rom, place.graphicsOffset, FrameByteCount(place.width, place.height))};
+}
+
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
-                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
-                                    std::int16_t HeightB, std::int16_t WidthB,
-                                    std::int32_t PaletteOffset) {
+                                    const std::filesystem::path& romPath, const FramePlace& place,
+                                    ImageFileType type) {
     constexpr const char* kProcedure = "ExportBitmap";
     try {
-        RequireTileAlignedFrame(WidthB, HeightB);
-        // Replacing an existing file without asking is the export's way, but a bitmap put in
-        // the place of the open ROM would destroy the user's work.
-        std::error_code sameFile;
-        if (std::filesystem::equivalent(bitmapPath, romPath, sameFile)) {
-            throw KestrelError(ErrorKind::TargetIsTheRom, bitmapPath.string());
-        }
         std::vector<std::uint8_t> file;
         {
             const BoundedFile rom(romPath, BoundedFile::Mode::Read);
-            const std::vector<std::uint8_t> palette =
-                ReadRange(rom, PaletteOffset, 2 * kBitmapColorCount);
-            const std::vector<std::uint8_t> tiles =
-                ReadRange(rom, SpriteOff, FrameByteCount(WidthB, HeightB));
-            file = ComposeBitmap(palette, tiles, WidthB, HeightB);
+            const FramePicture frame = ReadFramePicture(rom, place);
+            file = FormatOf(type).Compose(frame.colours, frame.tiles, place.width, place.height);
         }
-        ReplacementFile out(bitmapPath);
-        out.Write(file);
-        out.Commit();
+        WriteImageFile(bitmapPath, romPath, file);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return BitmapProcedureFailure(error, kProcedure);

@@ -1,5 +1,5 @@
 #pragma once
-// The export of one frame as a 16-colour bitmap file.
+// The export of one frame as a 16-colour bitmap or an indexed PNG file.
 
 #include <cstdint>
 #include <filesystem>
@@ -7,6 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "bitmap/image_format.h"
+#include "rom/bounded_file.h"
+#include "rom/frame_place.h"
 #include "rom/message.h"
 
 namespace kestrel {
@@ -18,13 +21,21 @@ std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteByt
                                         std::span<const std::uint8_t> tiles, std::int64_t width,
                                         std::int64_t height);
 
-// Reads the frame's tiles at SpriteOff and its colours at PaletteOffset from the ROM and writes
-// the bitmap file, replacing a file of that name only once the new one is complete. A frame
-// that is not tile-aligned, a range outside the ROM or a failed write gives the message and
-// leaves any existing file as it was.
+// A frame as the ROM holds it: its sprite's 16 stored colours and its tile bytes. Throws
+// KestrelError for a frame that is not tile-aligned or a range outside the file, checked before
+// anything is allocated.
+struct FramePicture {
+    std::vector<std::uint8_t> colours;
+    std::vector<std::uint8_t> tiles;
+};
+FramePicture ReadFramePicture(const BoundedFile& rom, const FramePlace& place);
+
+// Reads the frame's tiles and colours from the ROM and writes them as a file of `type`,
+// replacing a file of that name only once the new one is complete. A frame that is not
+// tile-aligned, a range outside the ROM, the ROM itself as target or a failed write gives the
+// message and leaves any existing file as it was.
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
-                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
-                                    std::int16_t HeightB, std::int16_t WidthB,
-                                    std::int32_t PaletteOffset);
+                                    const std::filesystem::path& romPath, const FramePlace& place,
+                                    ImageFileType type);
 
 }  // namespace kestrel

@@ -48,14 +48,12 @@ Value ReadOrDefault(const std::filesystem::path& bitmapPath, Value fallback, Rea
     }
 }
 
-}  // namespace
-
-BitmapHeader ReadBitmapHeader(const BoundedFile& bitmap) {
-    std::array<std::uint8_t, kBitmapHeadersSize> bytes{};
-    const std::int64_t available = std::min<std::int64_t>(bitmap.Size(), kBitmapHeadersSize);
-    bitmap.Read(0, std::span(bytes).first(static_cast<std::size_t>(available)));
+// `bytes` holds the start of a file of `fileSize` bytes, as much of the headers as it has.
+BitmapHeader HeaderFrom(std::span<const std::uint8_t> bytes, std::int64_t fileSize) {
+    const std::int64_t available =
+        std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), kBitmapHeadersSize);
     BitmapHeader header;
-    header.fileSize = bitmap.Size();
+    header.fileSize = fileSize;
     header.hasSignature = available >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
     header.bfOffBits = Field(bytes, available, kBfOffBits, 4);
     header.biSize = Field(bytes, available, kBiSize, 4);
@@ -65,6 +63,19 @@ BitmapHeader ReadBitmapHeader(const BoundedFile& bitmap) {
     header.biCompression = Field(bytes, available, kBiCompression, 4);
     header.biClrUsed = Field(bytes, available, kBiClrUsed, 4);
     return header;
+}
+
+}  // namespace
+
+BitmapHeader ReadBitmapHeader(const BoundedFile& bitmap) {
+    std::array<std::uint8_t, kBitmapHeadersSize> bytes{};
+    const std::int64_t available = std::min<std::int64_t>(bitmap.Size(), kBitmapHeadersSize);
+    bitmap.Read(0, std::span(bytes).first(static_cast<std::size_t>(available)));
+    return HeaderFrom(std::span(bytes).first(static_cast<std::size_t>(available)), bitmap.Size());
+}
+
+BitmapHeader ParseBitmapHeader(std::span<const std::uint8_t> file) {
+    return HeaderFrom(file, static_cast<std::int64_t>(file.size()));
 }
 
 std::int32_t ReadBitmapHeight(const std::filesystem::path& bitmapPath) {

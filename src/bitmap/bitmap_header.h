@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct BitmapHeader {
 };
 
 BitmapHeader ReadBitmapHeader(const BoundedFile& bitmap);
+// The same from the file's bytes in memory.
+BitmapHeader ParseBitmapHeader(std::span<const std::uint8_t> file);
 
 // biHeight and biWidth; 0 when the file cannot be read or is too short to hold them.
 std::int32_t ReadBitmapHeight(const std::filesystem::path& bitmapPath);

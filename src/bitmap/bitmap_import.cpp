@@ -2,147 +2,51 @@
 
 #include <new>
 #include <string>
-#include <vector>
 
-#include "bitmap/bitmap_color.h"
-#include "bitmap/bitmap_header.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
+#include "bitmap/image_file.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
 
 namespace kestrel {
 
-namespace {
-
-// Refusals of the bitmap itself; the boundary turns them into "Error during bitmap loading."
-[[noreturn]] void RefuseBitmap(std::string reason) {
-    throw KestrelError(ErrorKind::InvalidBitmap, std::move(reason));
+const ImageFormat& ReadFormatOf(const std::filesystem::path& file) {
+    return FormatOf(ImageFileTypeOf(file).value_or(ImageFileType::Bitmap));
 }
 
-std::string Bytes(std::int64_t count) {
-    return std::to_string(count) + " bytes";
-}
-
-// What both writers need of any bitmap: an uncompressed 16-colour file with a whole header.
-BitmapHeader ReadUsableHeader(const BoundedFile& bitmap) {
-    const BitmapHeader header = ReadBitmapHeader(bitmap);
-    if (header.fileSize < kBitmapHeadersSize) {
-        RefuseBitmap("The file is " + Bytes(header.fileSize) + " long, too short for a bitmap's " +
-                     Bytes(kBitmapHeadersSize) + " of headers.");
-    }
-    if (!header.hasSignature) {
-        RefuseBitmap("The file is not a bitmap: it does not start with \"BM\".");
-    }
-    if (header.biSize < kInfoHeaderSize) {
-        RefuseBitmap("The bitmap's information header is " + Bytes(header.biSize) +
-                     " long; this program reads headers of " + Bytes(kInfoHeaderSize) +
-                     " or more.");
-    }
-    if (header.biBitCount != 4) {
-        RefuseBitmap("The bitmap has " + std::to_string(header.biBitCount) +
-                     " bits per pixel; only 16-colour (4-bit) bitmaps can be imported.");
-    }
-    if (header.biCompression != 0) {
-        RefuseBitmap("The bitmap is compressed (biCompression " +
-                     std::to_string(header.biCompression) +
-                     "); only uncompressed bitmaps can be imported.");
-    }
-    return header;
-}
-
-void RequireInside(const BitmapHeader& header, std::int64_t offset, std::int64_t length,
-                   const char* part) {
-    if (offset + length > header.fileSize) {
-        RefuseBitmap("The bitmap file is " + Bytes(header.fileSize) + " long; its " + part +
-                     " need " + Bytes(length) + " from offset " + std::to_string(offset) + ".");
-    }
-}
-
-struct RomWrite {
-    std::int64_t offset = 0;
-    std::vector<std::uint8_t> bytes;
-};
-
-// The ROM is opened for writing only once the bitmap has passed, and every target range is
-// checked before the first byte goes out: a refused import leaves the ROM as it was.
-void WriteIntoRom(const std::filesystem::path& romPath, std::span<const RomWrite> writes) {
-    BoundedFile rom(romPath, BoundedFile::Mode::ReadWrite);
-    for (const RomWrite& w : writes) {
-        const auto length = static_cast<std::int64_t>(w.bytes.size());
-        if (!rom.Contains(w.offset, length)) {
-            throw KestrelError(ErrorKind::OffsetOutsideFile,
-                               "The target range of " + Bytes(length) + " from offset " +
-                                   std::to_string(w.offset) +
-                                   " does not lie inside the ROM file of " + Bytes(rom.Size()) +
-                                   ".");
+DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesystem::path& romPath,
+                           const FramePlace& place, std::int64_t maxFrames) {
+    PictureRequest request{place.width, place.height, maxFrames, {}};
+    const ImageFormat& format = ReadFormatOf(file);
+    // A bitmap import never reads the ROM before it writes.
+    if (format.MatchesCurrentColours()) {
+        const BoundedFile rom(romPath, BoundedFile::Mode::Read);
+        if (!rom.Contains(place.paletteOffset, 32)) {
+            throw KestrelError(ErrorKind::ReadPastEnd,
+                               "offset " + std::to_string(place.paletteOffset));
         }
+        rom.Read(place.paletteOffset, request.currentColours);
     }
-    for (const RomWrite& w : writes) {
-        rom.Write(w.offset, w.bytes);
-    }
-    rom.Flush();
+    return format.Decode(ReadImageFile(file), request);
 }
 
-// The frame's tile bytes from the bitmap's pixel rows.
-std::vector<std::uint8_t> ReadImageTiles(const std::filesystem::path& bitmapPath,
-                                         std::int16_t WidthB, std::int16_t HeightB) {
-    RequireTileAlignedFrame(WidthB, HeightB);
-    const std::int64_t byteCount = FrameByteCount(WidthB, HeightB);
-    const BoundedFile bitmap(bitmapPath, BoundedFile::Mode::Read);
-    const BitmapHeader header = ReadUsableHeader(bitmap);
-    if (header.biHeight == -HeightB && header.biWidth == WidthB) {
-        RefuseBitmap(
-            "The bitmap is stored top row first (negative height); only bitmaps stored bottom "
-            "row first can be imported.");
+const std::vector<std::uint8_t>& ImageOf(const DecodedPicture& picture) {
+    if (!picture.imageRefusal.empty()) {
+        throw KestrelError(ErrorKind::InvalidBitmap, picture.imageRefusal);
     }
-    if (header.biWidth != WidthB || header.biHeight != HeightB) {
-        RefuseBitmap("The bitmap is " + std::to_string(header.biWidth) + " x " +
-                     std::to_string(header.biHeight) + " pixels, the frame " +
-                     std::to_string(WidthB) + " x " + std::to_string(HeightB) + ".");
-    }
-    if (header.bfOffBits < kFileHeaderSize + header.biSize) {
-        RefuseBitmap("The bitmap's pixel rows would start at offset " +
-                     std::to_string(header.bfOffBits) + ", inside its headers.");
-    }
-    RequireInside(header, header.bfOffBits, byteCount, "pixel rows");
-    // Sized only now that the file is known to hold that many bytes.
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(byteCount));
-    bitmap.Read(header.bfOffBits, rows);
-    std::vector<std::uint8_t> tiles(rows.size());
-    for (std::int64_t n = 0; n < byteCount; ++n) {
-        const std::uint8_t b =
-            rows[static_cast<std::size_t>(TileByteToPixelDataOffset(n, WidthB, HeightB))];
-        tiles[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>((b << 4) | (b >> 4));
-    }
-    return tiles;
+    return picture.tiles;
 }
 
-// The 16 stored colours, 32 bytes, from the bitmap's colour table.
-std::vector<std::uint8_t> ReadPaletteColours(const std::filesystem::path& bitmapPath) {
-    const BoundedFile bitmap(bitmapPath, BoundedFile::Mode::Read);
-    const BitmapHeader header = ReadUsableHeader(bitmap);
-    const std::uint32_t entries = header.biClrUsed == 0 ? kBitmapColorCount : header.biClrUsed;
-    if (entries < kBitmapColorCount) {
-        RefuseBitmap("The bitmap's colour table holds " + std::to_string(entries) +
-                     " colours; a sprite's palette needs 16.");
+std::vector<std::uint8_t> PaletteOf(const DecodedPicture& picture) {
+    if (!picture.paletteRefusal.empty()) {
+        throw KestrelError(ErrorKind::InvalidBitmap, picture.paletteRefusal);
     }
-    const std::int64_t tableOffset = kFileHeaderSize + header.biSize;
-    RequireInside(header, tableOffset, 4 * kBitmapColorCount, "16 colours");
-    std::vector<std::uint8_t> table(4 * kBitmapColorCount);
-    bitmap.Read(tableOffset, table);
-    std::vector<std::uint8_t> colours(2 * kBitmapColorCount);
-    for (std::size_t i = 0; i < kBitmapColorCount; ++i) {
-        const std::uint16_t stored =
-            BmpEntryToGbaColor(table[4 * i], table[4 * i + 1], table[4 * i + 2]);
-        colours[2 * i] = static_cast<std::uint8_t>(stored);
-        colours[2 * i + 1] = static_cast<std::uint8_t>(stored >> 8);
-    }
-    return colours;
+    return {picture.colours.begin(), picture.colours.end()};
 }
 
-template <typename Work>
-std::optional<Message> AtBoundary(const char* procedure, const StringTable& strings, Work work) {
+std::optional<Message> ImportBoundary(const char* procedure, const StringTable& strings,
+                                      const std::function<void()>& work) {
     try {
         work();
         return std::nullopt;
@@ -156,45 +60,51 @@ std::optional<Message> AtBoundary(const char* procedure, const StringTable& stri
     }
 }
 
+namespace {
+
+std::optional<Message> ImportFrame(const char* procedure, const std::filesystem::path& file,
+                                   const std::filesystem::path& romPath, const FramePlace& place,
+                                   ImportParts parts, const StringTable& strings) {
+    return ImportBoundary(procedure, strings, [&] {
+        if (!parts.image && !parts.palette) {
+            return;
+        }
+        if (parts.image) {
+            RequireTileAlignedFrame(place.width, place.height);
+        }
+        const DecodedPicture picture = ReadPicture(file, romPath, place, 1);
+        std::vector<RomWrite> writes;
+        if (parts.image) {
+            writes.push_back({place.graphicsOffset, ImageOf(picture)});
+        }
+        if (parts.palette) {
+            writes.push_back({place.paletteOffset, PaletteOf(picture)});
+        }
+        WriteRomRanges(romPath, writes);
+    });
+}
+
 }  // namespace
 
 std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath,
                                          const std::filesystem::path& romPath,
-                                         std::int32_t SpriteOff, std::int16_t WidthB,
-                                         std::int16_t HeightB, const StringTable& strings) {
-    return AtBoundary("ImportBitmapImage", strings, [&] {
-        const RomWrite write{SpriteOff, ReadImageTiles(bitmapPath, WidthB, HeightB)};
-        WriteIntoRom(romPath, std::span(&write, 1));
-    });
+                                         const FramePlace& place, const StringTable& strings) {
+    return ImportFrame("ImportBitmapImage", bitmapPath, romPath, place, ImportParts{true, false},
+                       strings);
 }
 
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
-                                           std::int32_t paletteOffset,
+                                           const FramePlace& place,
                                            const std::filesystem::path& bitmapPath,
                                            const StringTable& strings) {
-    return AtBoundary("ImportBitmapPalette", strings, [&] {
-        const RomWrite write{paletteOffset, ReadPaletteColours(bitmapPath)};
-        WriteIntoRom(romPath, std::span(&write, 1));
-    });
+    return ImportFrame("ImportBitmapPalette", bitmapPath, romPath, place, ImportParts{false, true},
+                       strings);
 }
 
 std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
-                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
-                                    std::int16_t WidthB, std::int16_t HeightB,
-                                    std::int32_t PaletteOffset, ImportParts parts,
-                                    const StringTable& strings) {
-    return AtBoundary("ImportBitmap", strings, [&] {
-        std::vector<RomWrite> writes;
-        if (parts.image) {
-            writes.push_back({SpriteOff, ReadImageTiles(bitmapPath, WidthB, HeightB)});
-        }
-        if (parts.palette) {
-            writes.push_back({PaletteOffset, ReadPaletteColours(bitmapPath)});
-        }
-        if (!writes.empty()) {
-            WriteIntoRom(romPath, writes);
-        }
-    });
+                                    const std::filesystem::path& romPath, const FramePlace& place,
+                                    ImportParts parts, const StringTable& strings) {
+    return ImportFrame("ImportBitmap", bitmapPath, romPath, place, parts, strings);
 }
 
 }  // namespace kestrel

@@ -1,31 +1,36 @@
 #pragma once
-// The writers that carry a 16-colour bitmap's pixels or colours into the ROM: the exact
-// inverses of the export.
+// The writers that carry an image file's pixels or colours into the ROM: the exact inverses of
+// the export. A file named .png (any case) is read as a PNG, any other as a 16-colour bitmap.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
+#include "bitmap/image_format.h"
+#include "bitmap/rom_range_write.h"
+#include "rom/frame_place.h"
 #include "rom/message.h"
 #include "rom/string_table.h"
 
 namespace kestrel {
 
-// The bitmap's pixel rows, read where its bfOffBits says, become the w x h frame's tiles at
-// SpriteOff. Refused before any ROM byte is written, with string 4002 and a line saying what is
-// wrong, when the bitmap is not an uncompressed 4-bit bottom-up bitmap of exactly w x h pixels
-// or is shorter than its pixel rows; refused too for a frame that is not tile-aligned and for a
-// target range that does not lie wholly inside the ROM.
+// The file's pixels become the frame's tiles at its graphics offset. Refused before any ROM
+// byte is written, with string 4002 and a line saying what is wrong, when the file is not an
+// image of exactly the frame's size that this program reads (for a bitmap: uncompressed, 4-bit,
+// bottom-up, not shorter than its pixel rows); refused too for a frame that is not tile-aligned
+// and for a target range that does not lie wholly inside the ROM.
 std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath,
                                          const std::filesystem::path& romPath,
-                                         std::int32_t SpriteOff, std::int16_t WidthB,
-                                         std::int16_t HeightB, const StringTable& strings);
+                                         const FramePlace& place, const StringTable& strings);
 
-// The bitmap's 16 colour-table entries, read at 14 + biSize, become the 16 stored colours at
-// `paletteOffset` (bit 15 clear). A table of fewer than 16 entries (biClrUsed) is refused, as
-// are the bitmaps the image writer refuses for their kind or length.
+// The file's 16 palette entries (a bitmap's colour table at 14 + biSize, a PNG's PLTE) become
+// the 16 stored colours at the frame's palette offset (bit 15 clear). A table of fewer than 16
+// entries, and a PNG without a palette, are refused, as are the files the image writer refuses
+// for their kind or length.
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
-                                           std::int32_t paletteOffset,
+                                           const FramePlace& place,
                                            const std::filesystem::path& bitmapPath,
                                            const StringTable& strings);
 
@@ -37,9 +42,27 @@ struct ImportParts {
     bool palette = false;
 };
 std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
-                                    const std::filesystem::path& romPath, std::int32_t SpriteOff,
-                                    std::int16_t WidthB, std::int16_t HeightB,
-                                    std::int32_t PaletteOffset, ImportParts parts,
-                                    const StringTable& strings);
+                                    const std::filesystem::path& romPath, const FramePlace& place,
+                                    ImportParts parts, const StringTable& strings);
+
+// ---- shared with the sheet and batch imports ----
+
+// The format a file is read in: PNG for a .png name, the bitmap for any other.
+const ImageFormat& ReadFormatOf(const std::filesystem::path& file);
+
+// Reads and decodes the file for frames of `place`'s size, up to `maxFrames` side by side. A
+// PNG's colour pixels are matched against the colours now at the place's palette offset.
+// Throws KestrelError (InvalidBitmap for a file refused as a whole).
+DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesystem::path& romPath,
+                           const FramePlace& place, std::int64_t maxFrames);
+
+// The part's bytes; throws KestrelError InvalidBitmap with the part's refusal.
+const std::vector<std::uint8_t>& ImageOf(const DecodedPicture& picture);
+std::vector<std::uint8_t> PaletteOf(const DecodedPicture& picture);
+
+// What an import routine returns for a failure thrown by `work`: string 4002 and the reason for
+// a refused file, else the procedure-failure message naming `procedure`.
+std::optional<Message> ImportBoundary(const char* procedure, const StringTable& strings,
+                                      const std::function<void()>& work);
 
 }  // namespace kestrel

@@ -17,10 +17,15 @@ constexpr const char* kUsageText =
     "  info ROM [--json]                      game, profile values and frame limits\n"
     "  show ROM INDEX FRAME [--json]          a sprite's header, frame entry, palette, pixels\n"
     "  palette ROM INDEX NUMBER               change a sprite's palette number\n"
-    "  export ROM INDEX FRAME OUT.bmp         write a frame as a 16-colour bitmap\n"
-    "  import ROM INDEX FRAME IN.bmp [--image] [--palette]\n"
-    "                                         write a bitmap's image (default) and/or palette\n"
-    "  export-all ROM DIR                     every frame of every sprite as INDEX_FRAME.bmp\n"
+    "  export ROM INDEX FRAME OUT.bmp|OUT.png write a frame as a 16-colour bitmap or PNG\n"
+    "  import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette]\n"
+    "                                         write a file's image (default) and/or palette\n"
+    "  export-all ROM DIR [--format bmp|png]  every frame of every sprite as INDEX_FRAME.bmp\n"
+    "  export-sheet ROM INDEX OUT.png         all frames of a sprite side by side in one PNG\n"
+    "  import-sheet ROM INDEX IN.png [--image] [--palette]\n"
+    "                                         write the frames (and palette) of a sheet\n"
+    "  import-all ROM DIR [--image] [--palette]\n"
+    "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
     "\n"
     "The profile is the file --profile names, else the first Sprites.ini found in\n"
     "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, ../share/kestrel.\n"
@@ -65,6 +70,8 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
     static const std::map<std::string, std::function<int(const Context&, const Args&)>> commands = {
         {"info", RunInfo},     {"show", RunShow},     {"palette", RunPalette},
         {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
+        {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
+        {"import-all", RunImportAll},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

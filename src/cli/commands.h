@@ -29,6 +29,9 @@ int RunPalette(const Context& ctx, const Args& args);
 int RunExport(const Context& ctx, const Args& args);
 int RunImport(const Context& ctx, const Args& args);
 int RunExportAll(const Context& ctx, const Args& args);
+int RunExportSheet(const Context& ctx, const Args& args);
+int RunImportSheet(const Context& ctx, const Args& args);
+int RunImportAll(const Context& ctx, const Args& args);
 
 // The whole program: options, dispatch, usage text.
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,

@@ -38,7 +38,7 @@ QString clsCommonDialog::ShowOpen(QWidget* Form_hWnd, const QString& Title, cons
     request.flags = Flags;
     request.startFolder = startFolder_;
     // Taken exactly as the dialog gives it: a Linux file name may begin or end with a blank.
-    const QString chosen = backend_(request);
+    const QString chosen = backend_(request).path;
     if (!chosen.isEmpty()) {
         fileName_ = chosen;
     }
@@ -54,11 +54,13 @@ QString clsCommonDialog::ShowSave(const QString& Filter, QWidget* hWnd, const QS
     request.suggestedName = FileName;
     request.flags = Flags;
     request.startFolder = startFolder_;
-    return backend_(request);
+    const FileDialogAnswer answer = backend_(request);
+    filterIndex_ = answer.filterIndex + 1;
+    return answer.path;
 }
 
 FileDialogBackend clsCommonDialog::QtBackend() {
-    return [](const FileDialogRequest& request) {
+    return [](const FileDialogRequest& request) -> FileDialogAnswer {
         const QString filters = request.filters.join(QStringLiteral(";;"));
         if (request.kind == FileDialogRequest::Kind::Open) {
             const QString start =
@@ -69,8 +71,12 @@ FileDialogBackend clsCommonDialog::QtBackend() {
                                       ? request.suggestedName
                                       : QDir(request.startFolder).filePath(request.suggestedName);
         // No overwrite question and no default extension: the name is taken as typed.
-        return QFileDialog::getSaveFileName(request.owner, request.title, suggested, filters,
-                                            nullptr, QFileDialog::DontConfirmOverwrite);
+        QString selected;
+        const QString chosen =
+            QFileDialog::getSaveFileName(request.owner, request.title, suggested, filters,
+                                         &selected, QFileDialog::DontConfirmOverwrite);
+        return {chosen,
+                static_cast<int>(std::max<qsizetype>(request.filters.indexOf(selected), 0))};
     };
 }
 

@@ -21,8 +21,15 @@ struct FileDialogRequest {
     unsigned flags = 0;     // OFN-style flags as the callers pass them
 };
 
-// Returns the chosen path, or "" when the user cancelled.
-using FileDialogBackend = std::function<QString(const FileDialogRequest&)>;
+// The chosen path, or "" when the user cancelled, and which of the request's filters was
+// selected when the dialog closed (0 the first).
+struct FileDialogAnswer {
+    FileDialogAnswer(QString chosen = {}, int filter = 0)
+        : path(std::move(chosen)), filterIndex(filter) {}
+    QString path;
+    int filterIndex = 0;
+};
+using FileDialogBackend = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 
 class clsCommonDialog {
   public:
@@ -37,6 +44,8 @@ class clsCommonDialog {
     const QString& FileName() const { return fileName_; }
     // Where the dialogs start when no initial folder or earlier file says otherwise.
     void SetStartFolder(const QString& folder) { startFolder_ = folder; }
+    // The filter selected in the last ShowSave, counted from 1 as the request record counts it.
+    int FilterIndex() const { return filterIndex_; }
 
     // "Bitmaps (*.bmp)|*.bmp|" -> {"Bitmaps (*.bmp)"} with the patterns Qt expects.
     static QStringList ConvertFilter(const QString& filter);
@@ -47,6 +56,7 @@ class clsCommonDialog {
     FileDialogBackend backend_;
     QString fileName_;
     QString startFolder_;
+    int filterIndex_ = 1;
 };
 
 }  // namespace kestrel

@@ -85,7 +85,7 @@ void frmBMPImport::cmdLoad_Click() {
     dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString chosen =
         dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
-                        QStringLiteral("Bitmaps (*.bmp)|*.bmp"), 6148);
+                        QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png"), 6148);
     RememberFolderOf(FolderKind::Image, chosen);
     LoadBitmap(chosen);
 }
@@ -141,8 +141,7 @@ void frmBMPImport::cmdSave_Click() {
     const LoadedSprite& sprite = session_.sprite;
     // Both parts are checked before either is written, so a refusal leaves the ROM as it was.
     if (const auto refused =
-            ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, sprite.SpriteOff,
-                         sprite.WidthB, sprite.HeightB, sprite.PaletteOffset,
+            ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, PlaceOf(sprite),
                          ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_)) {
         Tell(*refused);
     }

@@ -317,6 +317,8 @@ void frmKestrel::BuildMenus() {
                    QKeySequence(Qt::CTRL | Qt::Key_I)},
                   {mnuExportBitmap, "mnuExportBitmap", "Export Bitmap...", 5,
                    QKeySequence(Qt::CTRL | Qt::Key_E)},
+                  {mnuImportSheet, "mnuImportSheet", "Import Sprite Sheet...", 1400, {}},
+                  {mnuExportSheet, "mnuExportSheet", "Export Sprite Sheet...", 1401, {}},
                   {mnuSeparator2, "mnuSeparator2", "-", 0, {}},
                   {mnuExit, "mnuExit", "Exit", 6, QKeySequence(Qt::CTRL | Qt::Key_Q)}});
     title(mnuRecentRoms, "mnuRecentRoms", "Recent ROMs", 1700);
@@ -362,6 +364,8 @@ void frmKestrel::BuildMenus() {
     connect(&mnuOpen, &QAction::triggered, this, &frmKestrel::mnuOpen_Click);
     connect(&mnuImportBitmap, &QAction::triggered, this, &frmKestrel::mnuImportBitmap_Click);
     connect(&mnuExportBitmap, &QAction::triggered, this, &frmKestrel::mnuExportBitmap_Click);
+    connect(&mnuImportSheet, &QAction::triggered, this, &frmKestrel::mnuImportSheet_Click);
+    connect(&mnuExportSheet, &QAction::triggered, this, &frmKestrel::mnuExportSheet_Click);
     connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
     connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
             &frmKestrel::mnuGridsDrawingCanvas_Click);
@@ -379,8 +383,9 @@ void frmKestrel::EnableEditing(bool enable) {
           static_cast<QWidget*>(&txtSpriteFrame), static_cast<QWidget*>(&txtSpriteIndex)}) {
         control->setEnabled(enable);
     }
-    for (QAction* item : {&mnuSave, &mnuImportBitmap, &mnuExportBitmap, &mnuReloadSprite,
-                          &mnuPrevIndex, &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame}) {
+    for (QAction* item :
+         {&mnuSave, &mnuImportBitmap, &mnuExportBitmap, &mnuReloadSprite, &mnuPrevIndex,
+          &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame, &mnuImportSheet, &mnuExportSheet}) {
         item->setEnabled(enable);
     }
     txtPaletteNumber.setEnabled(enable);
@@ -632,14 +637,19 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
 void frmKestrel::mnuExportBitmap_Click() {
     clsCommonDialog dialog(backends_.files);
     dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
-    const QString target = dialog.ShowSave(QStringLiteral("Bitmaps (*.bmp)|*.bmp|"), this,
-                                           FromStd(SuggestedExportName(Fields())), 2048);
+    const QString target =
+        dialog.ShowSave(QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png|"), this,
+                        FromStd(SuggestedExportName(Fields())), 2048);
     if (target.isEmpty()) {
         return;
     }
     RememberFolderOf(FolderKind::Image, target);
-    const auto failure = ExportBitmap(ToPath(target), session_.rom.strCurrentROM, SpriteOff(),
-                                      HeightB(), WidthB(), PaletteOffset());
+    // A name that ends in .bmp or .png says its format; any other takes the chosen type.
+    const ImageFileType type =
+        ImageFileTypeOf(ToPath(target))
+            .value_or(dialog.FilterIndex() == 2 ? ImageFileType::Png : ImageFileType::Bitmap);
+    const auto failure =
+        ExportBitmap(ToPath(target), session_.rom.strCurrentROM, PlaceOf(session_.sprite), type);
     if (failure) {
         Tell(*failure);
     }

@@ -173,6 +173,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeperator1{this};
     QAction mnuImportBitmap{this};
     QAction mnuExportBitmap{this};
+    QAction mnuImportSheet{this};
+    QAction mnuExportSheet{this};
     QAction mnuSeparator2{this};
     QAction mnuExit{this};
     QMenu mnuEdit{this};
@@ -236,6 +238,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuReadme_Click();
     void mnuAbout_Click();
     void mnuImportBitmap_Click();
+    void mnuImportSheet_Click();
+    void mnuExportSheet_Click();
     // In frm_kestrel_desktop.cpp: Recent ROMs and the choices kept between runs.
     void LoadRecentRoms();
     void ShowRecentRoms();

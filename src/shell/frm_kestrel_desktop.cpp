@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "display/file_kind.h"
+#include "bitmap/file_kind.h"
 #include "shell/file_path.h"
 #include "shell/frm_kestrel.h"
 

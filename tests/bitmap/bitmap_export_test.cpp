@@ -69,7 +69,8 @@ TEST(ExportBitmap, WritesTheHeaderAndFileSizeOfEachFrameSize) {
                          Case{64, 64, 2166}, Case{8, 8, 374}}) {
         TempDir dir;
         FrameRom(c.w * c.h / 2).WriteTo(dir / "rom.gba");
-        ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, c.h, c.w, kPalette),
+        ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "rom.gba",
+                               FramePlace{kTiles, c.w, c.h, kPalette}, ImageFileType::Bitmap),
                   std::nullopt);
         const auto f = ReadBytes(dir / "f.bmp");
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -97,7 +98,9 @@ TEST(ExportBitmap, WritesTheHeaderAndFileSizeOfEachFrameSize) {
 TEST(ExportBitmap, SwapsTheNibblesOfEveryTileByte) {
     TempDir dir;
     FrameRom(256).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, 32, 16, kPalette), std::nullopt);
+    ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{kTiles, 16, 32, kPalette},
+                           ImageFileType::Bitmap),
+              std::nullopt);
     const auto f = ReadBytes(dir / "f.bmp");
     // ROM tile byte n holds n + 1: byte 0x21 (n = 32, the second tile's first) is written 0x12.
     EXPECT_EQ(f[370], 0x12);
@@ -120,7 +123,9 @@ TEST(ExportBitmap, ColourTableEntriesAreBlueGreenRedZero) {
     }
     TempDir dir;
     FrameRom(128, colours).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, 16, 16, kPalette), std::nullopt);
+    ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{kTiles, 16, 16, kPalette},
+                           ImageFileType::Bitmap),
+              std::nullopt);
     const auto f = ReadBytes(dir / "f.bmp");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::vector<std::uint8_t> entry(f.begin() + 54 + 4 * i, f.begin() + 58 + 4 * i);
@@ -139,7 +144,9 @@ TEST(ExportBitmap, RefusesFramesThatAreNotWholeTilesAndWritesNothing) {
                                {16, 0},
                                {-16, 16},
                                {16, -8}}) {
-        const auto message = ExportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, h, w, kPalette);
+        const auto message =
+            ExportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{kTiles, w, h, kPalette},
+                         ImageFileType::Bitmap);
         ASSERT_TRUE(message.has_value()) << w << "x" << h;
         EXPECT_EQ(message->text,
                   "Error 380 (Invalid sprite size) in procedure ExportBitmap of BMPSupport\r\n"
@@ -167,7 +174,8 @@ TEST(ExportBitmap, ARangeOutsideTheRomFailsAndKeepsTheOldFile) {
                               "Error 62 (Input past end of file)"},
                          Case{-1, kPalette, "Error 63 (Offset outside the file)"}}) {
         const auto message =
-            ExportBitmap(dir / "f.bmp", dir / "rom.gba", c.tiles, 16, 16, c.palette);
+            ExportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{c.tiles, 16, 16, c.palette},
+                         ImageFileType::Bitmap);
         ASSERT_TRUE(message.has_value());
         EXPECT_TRUE(message->text.starts_with(std::string(c.start) +
                                               " in procedure ExportBitmap of BMPSupport"))
@@ -184,10 +192,12 @@ TEST(ExportBitmap, ReplacesAnExistingFileAndFailsCleanlyInAMissingFolder) {
     TempDir dir;
     FrameRom(128).WriteTo(dir / "rom.gba");
     test::WriteBytes(dir / "f.bmp", std::vector<std::uint8_t>(5000, 7));
-    ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, 16, 16, kPalette), std::nullopt);
+    ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{kTiles, 16, 16, kPalette},
+                           ImageFileType::Bitmap),
+              std::nullopt);
     EXPECT_EQ(ReadBytes(dir / "f.bmp").size(), 374u);
-    const auto message =
-        ExportBitmap(dir / "no" / "f.bmp", dir / "rom.gba", kTiles, 16, 16, kPalette);
+    const auto message = ExportBitmap(dir / "no" / "f.bmp", dir / "rom.gba",
+                                      FramePlace{kTiles, 16, 16, kPalette}, ImageFileType::Bitmap);
     ASSERT_TRUE(message.has_value());
     EXPECT_TRUE(message->text.starts_with("Error 53 (File not found)")) << message->text;
 }
@@ -198,7 +208,9 @@ TEST(ExportBitmap, NeverReplacesTheRomItself) {
     std::filesystem::create_hard_link(dir / "rom.gba", dir / "same.bmp");
     const auto before = ReadBytes(dir / "rom.gba");
     for (const char* target : {"rom.gba", "same.bmp"}) {
-        const auto message = ExportBitmap(dir / target, dir / "rom.gba", kTiles, 16, 16, kPalette);
+        const auto message =
+            ExportBitmap(dir / target, dir / "rom.gba", FramePlace{kTiles, 16, 16, kPalette},
+                         ImageFileType::Bitmap);
         ASSERT_TRUE(message.has_value()) << target;
         EXPECT_TRUE(
             message->text.starts_with("Error 383 (The target is the ROM file itself) in procedure "

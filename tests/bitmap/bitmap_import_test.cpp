@@ -64,13 +64,14 @@ TEST(BitmapRoundTrip, ExportThenImportGivesBackEveryTileByteAndColour) {
         TempDir dir;
         RomImage source = RandomFrameRom(w, h, static_cast<unsigned>(w * 1000 + h));
         source.WriteTo(dir / "source.gba");
-        ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "source.gba", kTiles, h, w, kPalette),
+        ASSERT_EQ(ExportBitmap(dir / "f.bmp", dir / "source.gba",
+                               FramePlace{kTiles, w, h, kPalette}, ImageFileType::Bitmap),
                   std::nullopt);
 
         RomImage target(source.Data().size(), 0x00);
         target.WriteTo(dir / "target.gba");
-        ASSERT_EQ(ImportBitmap(dir / "f.bmp", dir / "target.gba", kTiles, w, h, kPalette,
-                               ImportParts{true, true}, En()),
+        ASSERT_EQ(ImportBitmap(dir / "f.bmp", dir / "target.gba",
+                               FramePlace{kTiles, w, h, kPalette}, ImportParts{true, true}, En()),
                   std::nullopt);
         auto expected = source.Data();
         for (std::size_t c = 0; c < 16; ++c) {
@@ -98,7 +99,8 @@ TEST(BitmapImport, ReadsTheBitmapByteAtEachPositionIntoItsTileByte) {
     bmp[125] = 0x9A;
     WriteBytes(dir / "f.bmp", bmp);
     RomImage(kTiles + 256, 0xEE).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ImportBitmapImage(dir / "f.bmp", dir / "rom.gba", kTiles, 16, 32, En()),
+    ASSERT_EQ(ImportBitmapImage(dir / "f.bmp", dir / "rom.gba",
+                                FramePlace{kTiles, 16, 32, kPalette}, En()),
               std::nullopt);
     const auto rom = ReadBytes(dir / "rom.gba");
     EXPECT_EQ(rom[kTiles + 0], 0x21);
@@ -128,7 +130,9 @@ TEST(BitmapImport, ColourEntriesBecomeStoredColours) {
     TempDir dir;
     WriteBytes(dir / "f.bmp", bmp);
     RomImage(kTiles + 32, 0xEE).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ImportBitmapPalette(dir / "rom.gba", kPalette, dir / "f.bmp", En()), std::nullopt);
+    ASSERT_EQ(ImportBitmapPalette(dir / "rom.gba", FramePlace{kTiles, 16, 16, kPalette},
+                                  dir / "f.bmp", En()),
+              std::nullopt);
     const auto rom = ReadBytes(dir / "rom.gba");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(rom[kPalette + 2 * i], cases[i].low) << i;
@@ -160,7 +164,7 @@ TEST(BitmapImport, ReadsColourTableAndPixelRowsWhereTheHeaderSays) {
     TempDir dir;
     WriteBytes(dir / "f.bmp", ForeignBitmap(124, 0));
     RomImage(kTiles + 128, 0xEE).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ImportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, 16, 16, kPalette,
+    ASSERT_EQ(ImportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{kTiles, 16, 16, kPalette},
                            ImportParts{true, true}, En()),
               std::nullopt);
     const auto rom = ReadBytes(dir / "rom.gba");
@@ -175,7 +179,8 @@ TEST(BitmapImport, AShortColourTableImportsTheImageButRefusesThePalette) {
     TempDir dir;
     WriteBytes(dir / "f.bmp", ForeignBitmap(40, 12));
     RomImage(kTiles + 128, 0xEE).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ImportBitmapImage(dir / "f.bmp", dir / "rom.gba", kTiles, 16, 16, En()),
+    ASSERT_EQ(ImportBitmapImage(dir / "f.bmp", dir / "rom.gba",
+                                FramePlace{kTiles, 16, 16, kPalette}, En()),
               std::nullopt);
     const auto afterImage = ReadBytes(dir / "rom.gba");
     EXPECT_EQ(afterImage[kTiles], 0x5A);
@@ -183,14 +188,16 @@ TEST(BitmapImport, AShortColourTableImportsTheImageButRefusesThePalette) {
     const std::string refusal =
         "Error during bitmap loading.\r\nThe bitmap's colour table holds 12 colours; a sprite's "
         "palette needs 16.";
-    const auto palette = ImportBitmapPalette(dir / "rom.gba", kPalette, dir / "f.bmp", En());
+    const auto palette = ImportBitmapPalette(dir / "rom.gba", FramePlace{kTiles, 16, 16, kPalette},
+                                             dir / "f.bmp", En());
     ASSERT_TRUE(palette.has_value());
     EXPECT_EQ(palette->text, refusal);
     EXPECT_EQ(palette->icon, Message::Icon::Critical);
     // Both parts together: refused as a whole, the image is not written either.
     RomImage(kTiles + 128, 0xEE).WriteTo(dir / "rom.gba");
-    const auto both = ImportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, 16, 16, kPalette,
-                                   ImportParts{true, true}, En());
+    const auto both =
+        ImportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{kTiles, 16, 16, kPalette},
+                     ImportParts{true, true}, En());
     ASSERT_TRUE(both.has_value());
     EXPECT_EQ(both->text, refusal);
     EXPECT_EQ(ReadBytes(dir / "rom.gba"), RomImage(kTiles + 128, 0xEE).Data());
@@ -268,8 +275,8 @@ TEST(BitmapImport, DamagedBitmapsAreRefusedAndTheRomStaysByteIdentical) {
         RomImage rom = RandomFrameRom(16, 16, 7);
         rom.WriteTo(dir / "rom.gba");
         const std::int16_t height = c.file.size() == 300 ? 32 : 16;
-        const auto message = ImportBitmap(dir / "f.bmp", dir / "rom.gba", kTiles, 16, height,
-                                          kPalette, c.parts, En());
+        const auto message = ImportBitmap(dir / "f.bmp", dir / "rom.gba",
+                                          FramePlace{kTiles, 16, height, kPalette}, c.parts, En());
         ASSERT_TRUE(message.has_value());
         EXPECT_EQ(message->text, "Error during bitmap loading.\r\n" + c.reason);
         EXPECT_EQ(ReadBytes(dir / "rom.gba"), rom.Data());
@@ -288,8 +295,8 @@ TEST(BitmapImport, TargetsOutsideTheRomAreRefusedBeforeAnyByteIsWritten) {
     for (const Case c :
          {Case{kTiles, kPalette, {true, false}}, Case{kTiles, kPalette, {true, true}},
           Case{0, kTiles + 90, {true, true}}, Case{0, -2, {false, true}}}) {
-        const auto message =
-            ImportBitmap(dir / "f.bmp", dir / "rom.gba", c.tiles, 16, 16, c.palette, c.parts, En());
+        const auto message = ImportBitmap(dir / "f.bmp", dir / "rom.gba",
+                                          FramePlace{c.tiles, 16, 16, c.palette}, c.parts, En());
         ASSERT_TRUE(message.has_value());
         EXPECT_TRUE(message->text.starts_with(
             "Error 63 (Offset outside the file) in procedure ImportBitmap of BMPSupport\r\n"
@@ -297,11 +304,13 @@ TEST(BitmapImport, TargetsOutsideTheRomAreRefusedBeforeAnyByteIsWritten) {
             << message->text;
         EXPECT_EQ(ReadBytes(dir / "rom.gba"), rom.Data());
     }
-    const auto missing = ImportBitmapImage(dir / "f.bmp", dir / "none.gba", 0, 16, 16, En());
+    const auto missing =
+        ImportBitmapImage(dir / "f.bmp", dir / "none.gba", FramePlace{0, 16, 16, kPalette}, En());
     ASSERT_TRUE(missing.has_value());
     EXPECT_TRUE(missing->text.starts_with(
         "Error 53 (File not found) in procedure ImportBitmapImage of BMPSupport"));
-    const auto odd = ImportBitmapImage(dir / "f.bmp", dir / "rom.gba", 0, 12, 16, En());
+    const auto odd =
+        ImportBitmapImage(dir / "f.bmp", dir / "rom.gba", FramePlace{0, 12, 16, kPalette}, En());
     ASSERT_TRUE(odd.has_value());
     EXPECT_TRUE(odd->text.starts_with("Error 380 (Invalid sprite size)"));
     EXPECT_EQ(ReadBytes(dir / "rom.gba"), rom.Data());

@@ -9,9 +9,9 @@ ShellBackends ScriptedUser::Backends() {
     backends.files = [this](const FileDialogRequest& request) {
         fileRequests.push_back(request);
         if (files.empty()) {
-            return QString();
+            return FileDialogAnswer();
         }
-        QString next = files.front();
+        FileDialogAnswer next = files.front();
         files.pop_front();
         return next;
     };

@@ -14,8 +14,8 @@
 namespace kestrel::test {
 
 struct ScriptedUser {
-    std::deque<QString> files;   // next answers of the file dialogs ("" cancels)
-    std::deque<Answer> answers;  // next answers of the message boxes
+    std::deque<FileDialogAnswer> files;  // next answers of the file dialogs ("" cancels)
+    std::deque<Answer> answers;          // next answers of the message boxes
     std::vector<FileDialogRequest> fileRequests;
     std::vector<MessageBoxRequest> messages;
 

@@ -36,7 +36,7 @@ class ExportTest : public QObject {
         const FileDialogRequest& request = user.fileRequests[0];
         QVERIFY(request.kind == FileDialogRequest::Kind::Save);
         QCOMPARE(request.suggestedName, QString("1_2.bmp"));
-        QCOMPARE(request.filters, QStringList{"Bitmaps (*.bmp)"});
+        QCOMPARE(request.filters, (QStringList{"Bitmaps (*.bmp)", "PNG image (*.png)"}));
         QCOMPARE(request.flags, 2048u);
         QVERIFY(user.messages.empty());
 

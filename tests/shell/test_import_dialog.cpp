@@ -176,7 +176,7 @@ class ImportDialogTest : public QObject {
         QCOMPARE(d.user.fileRequests.size(), std::size_t{1});
         const FileDialogRequest& asked = d.user.fileRequests.front();
         QCOMPARE(asked.title, QStringLiteral("Loading Bitmap..."));
-        QCOMPARE(asked.filters, QStringList{"Bitmaps (*.bmp)"});
+        QCOMPARE(asked.filters, (QStringList{"Bitmaps (*.bmp)", "PNG image (*.png)"}));
         QCOMPARE(asked.owner, &d.form);
         QCOMPARE(asked.flags, 6148u);
 
@@ -428,7 +428,8 @@ class ImportDialogTest : public QObject {
         QCOMPARE(d.form.cmdCancel.text(), QStringLiteral("Abbrechen"));
         d.Load(frame.Bitmap4("sprite.bmp", 16, 32));
         QCOMPARE(d.user.fileRequests.front().title, QStringLiteral("Bitmap laden..."));
-        QCOMPARE(d.user.fileRequests.front().filters, QStringList{"Bitmaps (*.bmp)"});
+        QCOMPARE(d.user.fileRequests.front().filters,
+                 (QStringList{"Bitmaps (*.bmp)", "PNG image (*.png)"}));
         QCOMPARE(d.user.messages.size(), std::size_t{1});
         QCOMPARE(d.user.messages.front().text,
                  QStringLiteral("Fehler beim Laden der Bitmap.\r\nDie Höhe der zu importierenden "

@@ -227,7 +227,7 @@ void LocalizationTest::englishMenusReadAsLaidDown() {
     frmKestrel window(StringTable::English());
     QCOMPARE(ItemTexts(window.mnuFile),
              (QStringList{"Open...", "Recent ROMs", "Save", "-", "Import Bitmap", "Export Bitmap",
-                          "-", "Exit"}));
+                          "&Import Sprite Sheet...", "E&xport Sprite Sheet...", "-", "Exit"}));
     QCOMPARE(window.mnuTools.title(), QStringLiteral("&Options"));
     QCOMPARE(ItemTexts(window.mnuTools), (QStringList{"Grid", "-", "Expert Mode"}));
     QCOMPARE(ItemTexts(window.mnuShowGridlines), (QStringList{"Drawing Canvas", "Palette"}));

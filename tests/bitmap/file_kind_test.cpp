@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/file_kind.h"
+#include "bitmap/file_kind.h"
 
 namespace kestrel {
 namespace {

@@ -7,7 +7,8 @@ namespace kestrel {
 
 enum class FileKind { Rom, Picture, Other };
 
-// .gba, .agb and .bin are ROMs, .bmp and .png pictures, in any letter case.
+// .gba, .agb and .bin are ROMs, in any letter case; pictures are the image files the import
+// reads (image_format.h).
 FileKind KindOfFile(const std::filesystem::path& file);
 
 }  // namespace kestrel

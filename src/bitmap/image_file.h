@@ -1,0 +1,21 @@
+#pragma once
+// The thin layer between the image formats and the disk: an image file read whole into memory,
+// and composed bytes handed to the replacement-file writer.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace kestrel {
+
+// The whole file. Throws KestrelError: the file errors of BoundedFile, or InvalidBitmap for a
+// file far larger than any frame's or sheet's image, refused before anything is allocated.
+std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file);
+
+// Replaces `target` by a file holding `bytes` once it is complete. Throws KestrelError;
+// TargetIsTheRom when `target` is the ROM file itself, which is never replaced by an image.
+void WriteImageFile(const std::filesystem::path& target, const std::filesystem::path& romPath,
+                    std::span<const std::uint8_t> bytes);
+
+}  // namespace kestrel

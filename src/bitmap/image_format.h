@@ -1,0 +1,72 @@
+#pragma once
+// The one interface every image file format sits behind: pure functions from a picture's tiles
+// and colours to the file's bytes and back. Frames, sheets and the batch import work through it
+// without knowing which format they handle; each format lives in a file of its own.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+enum class ImageFileType { Bitmap, Png };
+
+// By the name's extension, in any case: ".bmp" or ".png"; nothing for any other name.
+std::optional<ImageFileType> ImageFileTypeOf(const std::filesystem::path& file);
+
+// What a file must hold to be taken: between 1 and maxFrames frames of frameWidth x frameHeight
+// side by side (a single frame asks for exactly one).
+struct PictureRequest {
+    std::int64_t frameWidth = 0;
+    std::int64_t frameHeight = 0;
+    std::int64_t maxFrames = 1;
+    // The sprite's 16 colours as the ROM stores them; pixels of a file without a palette are
+    // matched against these.
+    std::array<std::uint8_t, 32> currentColours{};
+};
+
+// A read file. Each part either holds its bytes or says, in its refusal, why this file cannot
+// give it; a file that can give neither is refused as a whole by Decode.
+struct DecodedPicture {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    // width * height / 2 bytes in the 4-bit tile layout of the ROM, tiles left to right across
+    // the whole width and then down.
+    std::vector<std::uint8_t> tiles;
+    std::string imageRefusal;
+    std::array<std::uint8_t, 32> colours{};  // 16 stored colours, bit 15 clear
+    std::string paletteRefusal;
+};
+
+class ImageFormat {
+  public:
+    virtual ~ImageFormat() = default;
+    // The whole file for a picture of whole tiles: `colours` the 16 stored colours (32 bytes),
+    // `tiles` width * height / 2 bytes in the tile layout.
+    virtual std::vector<std::uint8_t> Compose(std::span<const std::uint8_t> colours,
+                                              std::span<const std::uint8_t> tiles,
+                                              std::int64_t width, std::int64_t height) const = 0;
+    // True when Decode may match pixels against the request's current colours, which the
+    // caller then has to read first.
+    virtual bool MatchesCurrentColours() const = 0;
+    // Throws KestrelError InvalidBitmap, saying what is wrong, for a file refused as a whole.
+    virtual DecodedPicture Decode(std::span<const std::uint8_t> file,
+                                  const PictureRequest& request) const = 0;
+};
+
+const ImageFormat& BitmapFormat();
+const ImageFormat& PngFormat();
+const ImageFormat& FormatOf(ImageFileType type);
+
+// True when a width x height picture holds what `request` asks for.
+bool FitsRequest(std::int64_t width, std::int64_t height, const PictureRequest& request);
+// "The bitmap is 16 x 8 pixels, the frame 16 x 16." for a picture that does not fit; `noun`
+// names the format.
+std::string SizeRefusal(const char* noun, std::int64_t width, std::int64_t height,
+                        const PictureRequest& request);
+
+}  // namespace kestrel

@@ -1,0 +1,166 @@
+#include "bitmap/sprite_sheet.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "bitmap/bitmap_export.h"
+#include "bitmap/bitmap_layout.h"
+#include "bitmap/bitmap_messages.h"
+#include "bitmap/image_file.h"
+#include "bitmap/rom_range_write.h"
+#include "rom/bounded_file.h"
+#include "rom/error.h"
+#include "rom/rom_operations.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr std::int64_t kTileBytes = 32;
+
+// Frame tile (column c, row r) is sheet tile (k * w / 8 + c, r): whole 32-byte tiles move.
+template <typename Copy>
+void ForEachSheetTile(std::int64_t frameCount, std::int64_t frame, std::int64_t width,
+                      std::int64_t height, Copy copy) {
+    const std::int64_t frameColumns = width / 8;
+    const std::int64_t sheetColumns = frameCount * frameColumns;
+    for (std::int64_t r = 0; r < height / 8; ++r) {
+        for (std::int64_t c = 0; c < frameColumns; ++c) {
+            copy((r * frameColumns + c) * kTileBytes,
+                 (r * sheetColumns + frame * frameColumns + c) * kTileBytes);
+        }
+    }
+}
+
+void RequireOneSize(std::span<const FramePlace> frames) {
+    if (frames.empty()) {
+        throw KestrelError(ErrorKind::InvalidSpriteSize, "The sprite has no frames.");
+    }
+    for (const FramePlace& place : frames) {
+        RequireTileAlignedFrame(place.width, place.height);
+        if (place.width != frames[0].width || place.height != frames[0].height) {
+            throw KestrelError(ErrorKind::InvalidSpriteSize,
+                               "The frames of a sheet must all have one size.");
+        }
+    }
+}
+
+}  // namespace
+
+SpriteFrames LoadSpriteFrames(const RomSession& session, std::uint8_t index) {
+    SpriteFrames result;
+    RomSession scratch = session;
+    const std::uint8_t last = FrameLimitOf(session, index);
+    for (int frame = 0; frame <= last; ++frame) {
+        if (auto failure = LoadSpriteStructure(scratch, index, static_cast<std::uint8_t>(frame))) {
+            result.failure = std::move(failure);
+            result.failedFrame = static_cast<std::uint8_t>(frame);
+            return result;
+        }
+        result.places.push_back(PlaceOf(scratch.sprite));
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> JoinSheetTiles(std::span<const std::vector<std::uint8_t>> frames,
+                                         std::int64_t width, std::int64_t height) {
+    const auto count = static_cast<std::int64_t>(frames.size());
+    std::vector<std::uint8_t> sheet(
+        static_cast<std::size_t>(count * FrameByteCount(width, height)));
+    for (std::int64_t k = 0; k < count; ++k) {
+        const std::vector<std::uint8_t>& tiles = frames[static_cast<std::size_t>(k)];
+        ForEachSheetTile(count, k, width, height, [&](std::int64_t from, std::int64_t to) {
+            std::copy_n(tiles.begin() + from, kTileBytes, sheet.begin() + to);
+        });
+    }
+    return sheet;
+}
+
+std::vector<std::uint8_t> SheetFrameTiles(std::span<const std::uint8_t> sheet,
+                                          std::int64_t frameCount, std::int64_t frame,
+                                          std::int64_t width, std::int64_t height) {
+    std::vector<std::uint8_t> tiles(static_cast<std::size_t>(FrameByteCount(width, height)));
+    ForEachSheetTile(frameCount, frame, width, height, [&](std::int64_t to, std::int64_t from) {
+        std::copy_n(sheet.begin() + from, kTileBytes, tiles.begin() + to);
+    });
+    return tiles;
+}
+
+std::optional<Message> ExportSheet(const std::filesystem::path& sheetPath,
+                                   const std::filesystem::path& romPath,
+                                   std::span<const FramePlace> frames) {
+    constexpr const char* kProcedure = "ExportSheet";
+    try {
+        RequireOneSize(frames);
+        std::vector<std::uint8_t> file;
+        {
+            const BoundedFile rom(romPath, BoundedFile::Mode::Read);
+            std::vector<std::vector<std::uint8_t>> tiles;
+            std::vector<std::uint8_t> colours;
+            for (const FramePlace& place : frames) {
+                FramePicture picture = ReadFramePicture(rom, place);
+                if (colours.empty()) {
+                    colours = std::move(picture.colours);
+                }
+                tiles.push_back(std::move(picture.tiles));
+            }
+            const std::int64_t w = frames[0].width;
+            const std::int64_t h = frames[0].height;
+            file = PngFormat().Compose(colours, JoinSheetTiles(tiles, w, h),
+                                       w * static_cast<std::int64_t>(frames.size()), h);
+        }
+        WriteImageFile(sheetPath, romPath, file);
+        return std::nullopt;
+    } catch (const KestrelError& error) {
+        return BitmapProcedureFailure(error, kProcedure);
+    } catch (const std::bad_alloc&) {
+        return BitmapProcedureFailure(KestrelError(ErrorKind::OutOfMemory), kProcedure);
+    }
+}
+
+SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
+                               const std::filesystem::path& romPath,
+                               std::span<const FramePlace> frames, ImportParts parts,
+                               const StringTable& strings) {
+    SheetImportOutcome outcome;
+    outcome.message = ImportBoundary("ImportSheet", strings, [&] {
+        RequireOneSize(frames);
+        const FramePlace& first = frames[0];
+        const DecodedPicture picture =
+            ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()));
+        std::vector<RomWrite> writes;
+        int changed = 0;
+        if (parts.image) {
+            const std::vector<std::uint8_t>& sheet = ImageOf(picture);
+            const int framesInSheet = static_cast<int>(picture.width / first.width);
+            outcome.framesInSheet = framesInSheet;
+            const BoundedFile rom(romPath, BoundedFile::Mode::Read);
+            for (int k = 0; k < framesInSheet; ++k) {
+                const FramePlace& place = frames[static_cast<std::size_t>(k)];
+                std::vector<std::uint8_t> tiles =
+                    SheetFrameTiles(sheet, framesInSheet, k, first.width, first.height);
+                const auto length = static_cast<std::int64_t>(tiles.size());
+                if (rom.Contains(place.graphicsOffset, length)) {
+                    std::vector<std::uint8_t> now(tiles.size());
+                    rom.Read(place.graphicsOffset, now);
+                    if (now == tiles) {
+                        continue;
+                    }
+                }
+                ++changed;
+                writes.push_back({place.graphicsOffset, std::move(tiles)});
+            }
+        }
+        if (parts.palette) {
+            writes.push_back({first.paletteOffset, PaletteOf(picture)});
+        }
+        if (!writes.empty()) {
+            WriteRomRanges(romPath, writes);
+        }
+        outcome.framesChanged = changed;
+    });
+    return outcome;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,71 @@
+// The main window's sprite-sheet commands: every frame of the loaded sprite out to one PNG, and
+// a sheet back into the ROM, reloading the sprite afterwards as the bitmap import does.
+
+#include "bitmap/sprite_sheet.h"
+#include "shell/file_path.h"
+#include "shell/frm_kestrel.h"
+#include "shell/remembered_folders.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr std::uint16_t kLoadingSheetTitle = 1402;
+constexpr std::uint16_t kImportSheetPaletteQuestion = 1403;
+
+}  // namespace
+
+void frmKestrel::mnuExportSheet_Click() {
+    const std::optional<std::uint8_t> index = session_.sprite.DecodedIndex;
+    if (!index) {
+        return;
+    }
+    clsCommonDialog dialog(backends_.files);
+    dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
+    const QString target =
+        dialog.ShowSave(QStringLiteral("PNG image (*.png)|*.png|"), this,
+                        QString::number(*index) + QStringLiteral("_sheet.png"), 2048);
+    if (target.isEmpty()) {
+        return;
+    }
+    RememberFolderOf(FolderKind::Image, target);
+    const SpriteFrames frames = LoadSpriteFrames(session_, *index);
+    const std::optional<Message> failure =
+        frames.failure ? frames.failure
+                       : ExportSheet(ToPath(target), session_.rom.strCurrentROM, frames.places);
+    if (failure) {
+        Tell(*failure);
+    }
+}
+
+void frmKestrel::mnuImportSheet_Click() {
+    const std::optional<std::uint8_t> index = session_.sprite.DecodedIndex;
+    if (!index) {
+        return;
+    }
+    clsCommonDialog dialog(backends_.files);
+    dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
+    const QString chosen =
+        dialog.ShowOpen(this, QString::fromStdString(strings_.Text(kLoadingSheetTitle)), QString(),
+                        QStringLiteral("PNG image (*.png)|*.png|Bitmaps (*.bmp)|*.bmp|"), 6148);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    RememberFolderOf(FolderKind::Image, chosen);
+    const Answer palette =
+        Ask(Message{Message::Icon::Warning, strings_.Text(kImportSheetPaletteQuestion)},
+            Buttons::YesNo);
+    const SpriteFrames frames = LoadSpriteFrames(session_, *index);
+    if (frames.failure) {
+        Tell(*frames.failure);
+    } else if (const SheetImportOutcome outcome =
+                   ImportSheet(ToPath(chosen), session_.rom.strCurrentROM, frames.places,
+                               ImportParts{true, palette == Answer::Yes}, strings_);
+               outcome.message) {
+        Tell(*outcome.message);
+    }
+    // As after the bitmap import: what was written shows at once.
+    RunGo();
+}
+
+}  // namespace kestrel
