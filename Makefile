@@ -5,13 +5,13 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
 FUZZ       ?= build-fuzz
-FUZZ_SECONDS ?= 60
+FUZZ_RUNS  ?= 10000000
 FUZZERS    := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: deps configure build run test test-sanitize bench fuzz clean install package
+.PHONY: deps configure build run test test-sanitize bench fuzz-build fuzz fuzz-smoke clean install package
 
 deps:
 	@scripts/install-deps
@@ -47,15 +47,25 @@ bench: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/export_all"; bench/export_all $(BUILD)
 
-# Each libFuzzer target for FUZZ_SECONDS, with its corpus kept in $(FUZZ)/corpus.
-fuzz:
+# The libFuzzer targets (clang, ASan and UBSan), each started from its seeds in fuzz/corpus/ with
+# what it found kept in $(FUZZ)/corpus. fuzz-smoke runs each for 30 seconds (CI); fuzz runs each
+# until FUZZ_RUNS inputs.
+fuzz-build:
 	@scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON \
 		-DKESTREL_SHELL=OFF -DKESTREL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZERS)
+
+FUZZ_LIMIT ?= -runs=$(FUZZ_RUNS)
+fuzz: fuzz-build
 	@for f in $(FUZZERS); do mkdir -p $(FUZZ)/corpus/$$f; echo "== $$f"; \
-		$(FUZZ)/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ)/corpus/$$f || exit 1; done
+		$(FUZZ)/bin/$$f $(FUZZ_LIMIT) -print_final_stats=1 $(FUZZ)/corpus/$$f \
+		$$(test -d fuzz/corpus/$$f && echo fuzz/corpus/$$f) || exit 1; done
+
+fuzz-smoke:
+	@$(MAKE) --no-print-directory fuzz FUZZ_LIMIT=-max_total_time=30
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(FUZZ)

@@ -1,10 +1,15 @@
 // Writes a synthetic ROM and its Sprites.ini for timing the bitmap commands on a whole game:
 //   make_synthetic_rom DIR [SPRITES [FRAMES]]     (defaults 250 sprites x 20 frames)
+//   make_synthetic_rom DIR --bpe
 // DIR/synthetic.gba holds SPRITES sprite headers whose sizes cycle through 16 x 16, 16 x 32,
 // 32 x 32 and 64 x 64, each with FRAMES frames of its own tiles, and one palette; DIR/Sprites.ini
 // describes it under the game code KSTE. That code has no built-in frame table, so the program
 // visits frames 0 to 26 of every sprite: the frame table's entries past FRAMES repeat the
 // sprite's first frames, so that every frame the program visits is a real one.
+//
+// With --bpe the ROM has the shape of the BPE game instead: game code BPEE, its tables where the
+// shipped profile puts them, 245 sprites with exactly the frames of the built-in frame limits,
+// the same cycle of sizes, and the file padded to 16 MiB as the cartridge image is.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +17,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "rom/frame_limits.h"
 
 namespace {
 
@@ -49,45 +56,85 @@ int Number(const char* text, int fallback) {
     return text ? std::stoi(text) : fallback;
 }
 
+struct Layout {
+    std::string code;
+    std::string name;
+    std::size_t spriteBank;
+    std::size_t paletteTable;
+    std::size_t colours;
+    std::size_t frameTables;           // 0: straight after the sprite headers
+    std::size_t paddedSize;            // 0: no padding
+    std::vector<int> framesOf;         // frames stored per sprite
+    std::vector<int> visitedFramesOf;  // frame-table entries per sprite
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::cerr << "usage: make_synthetic_rom DIR [SPRITES [FRAMES]]\n";
+    const bool bpe = argc == 3 && std::string(argv[2]) == "--bpe";
+    if (argc < 2 || argc > 4 || (argc == 3 && !bpe && std::string(argv[2]).starts_with("-"))) {
+        std::cerr << "usage: make_synthetic_rom DIR [SPRITES [FRAMES]]\n"
+                     "       make_synthetic_rom DIR --bpe\n";
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    const int sprites = Number(argc > 2 ? argv[2] : nullptr, 250);
-    const int frames = Number(argc > 3 ? argv[3] : nullptr, 20);
-    if (sprites < 1 || sprites > 256 || frames < 1 || frames > kVisitedFrames) {
-        std::cerr << "make_synthetic_rom: 1 to 256 sprites, 1 to 27 frames\n";
-        return 2;
+    Layout layout;
+    if (bpe) {
+        const std::vector<std::uint8_t> limits = *kestrel::FrameLimitTable("BPE");
+        layout = {"BPEE", "BPE English", 0x509954, 0x50BBC8, 0x50BC00, 0x50C000, 16 << 20, {}, {}};
+        for (const std::uint8_t limit : limits) {
+            layout.framesOf.push_back(limit + 1);
+            layout.visitedFramesOf.push_back(limit + 1);
+        }
+    } else {
+        const int sprites = Number(argc > 2 ? argv[2] : nullptr, 250);
+        const int frames = Number(argc > 3 ? argv[3] : nullptr, 20);
+        if (sprites < 1 || sprites > 256 || frames < 1 || frames > kVisitedFrames) {
+            std::cerr << "make_synthetic_rom: 1 to 256 sprites, 1 to 27 frames\n";
+            return 2;
+        }
+        layout = {"KSTE",
+                  "Synthetic benchmark game",
+                  kSpriteBank,
+                  kPaletteTable,
+                  kColours,
+                  0,
+                  0,
+                  std::vector<int>(static_cast<std::size_t>(sprites), frames),
+                  std::vector<int>(static_cast<std::size_t>(sprites), kVisitedFrames)};
     }
+    const int sprites = static_cast<int>(layout.framesOf.size());
 
     Image rom;
-    const char code[] = "KSTE";
-    for (int i = 0; i < 4; ++i) {
-        rom.U8(0xAC + static_cast<std::size_t>(i), static_cast<std::uint8_t>(code[i]));
+    for (std::size_t i = 0; i < 4; ++i) {
+        rom.U8(0xAC + i, static_cast<std::uint8_t>(layout.code[i]));
     }
     // One palette entry and the all-zero entry that ends the table.
-    rom.U32(kPaletteTable, kRomBase + kColours);
-    rom.U32(kPaletteTable + 8, 0);
-    rom.U32(kPaletteTable + 12, 0);
+    rom.U32(layout.paletteTable, kRomBase + static_cast<std::uint32_t>(layout.colours));
+    rom.U32(layout.paletteTable + 8, 0);
+    rom.U32(layout.paletteTable + 12, 0);
     for (int c = 0; c < 16; ++c) {
-        rom.U16(kColours + 2 * static_cast<std::size_t>(c), static_cast<std::uint16_t>(c * 0x0843));
+        rom.U16(layout.colours + 2 * static_cast<std::size_t>(c),
+                static_cast<std::uint16_t>(c * 0x0843));
     }
-    const std::size_t frameTables = kSpriteBank + 36 * static_cast<std::size_t>(sprites);
-    std::size_t tiles = frameTables + 8 * kVisitedFrames * static_cast<std::size_t>(sprites);
+    std::size_t table = layout.frameTables != 0
+                            ? layout.frameTables
+                            : layout.spriteBank + 36 * static_cast<std::size_t>(sprites);
+    std::size_t tiles = table;
+    for (const int visited : layout.visitedFramesOf) {
+        tiles += 8 * static_cast<std::size_t>(visited);
+    }
+    std::size_t frameCount = 0;
     for (int s = 0; s < sprites; ++s) {
         const Size size = kSizes[s % 4];
-        const std::size_t header = kSpriteBank + 36 * static_cast<std::size_t>(s);
-        const std::size_t table = frameTables + 8 * kVisitedFrames * static_cast<std::size_t>(s);
+        const std::size_t header = layout.spriteBank + 36 * static_cast<std::size_t>(s);
         const std::size_t frameBytes = static_cast<std::size_t>(size.width * size.height / 2);
+        const int frames = layout.framesOf[static_cast<std::size_t>(s)];
         rom.U16(header + 8, static_cast<std::uint16_t>(size.width));
         rom.U16(header + 10, static_cast<std::uint16_t>(size.height));
         rom.U32(header + 28, kRomBase + static_cast<std::uint32_t>(table));
         rom.U32(header + 32, 0);
-        for (int f = 0; f < kVisitedFrames; ++f) {
+        for (int f = 0; f < layout.visitedFramesOf[static_cast<std::size_t>(s)]; ++f) {
             const std::size_t graphics = tiles + frameBytes * static_cast<std::size_t>(f % frames);
             rom.U32(table + 8 * static_cast<std::size_t>(f),
                     kRomBase + static_cast<std::uint32_t>(graphics));
@@ -97,7 +144,12 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < frameBytes * static_cast<std::size_t>(frames); ++k) {
             rom.U8(tiles + k, static_cast<std::uint8_t>(s * 31 + k * 7 + 1));
         }
+        table += 8 * static_cast<std::size_t>(layout.visitedFramesOf[static_cast<std::size_t>(s)]);
         tiles += frameBytes * static_cast<std::size_t>(frames);
+        frameCount += static_cast<std::size_t>(frames);
+    }
+    if (layout.paddedSize > rom.bytes.size()) {
+        rom.bytes.resize(layout.paddedSize, 0xFF);
     }
 
     std::error_code ec;
@@ -106,14 +158,15 @@ int main(int argc, char** argv) {
     out.write(reinterpret_cast<const char*>(rom.bytes.data()),
               static_cast<std::streamsize>(rom.bytes.size()));
     std::ofstream ini(dir / "Sprites.ini", std::ios::trunc);
-    ini << "[KSTE]\nName=Synthetic benchmark game\nSpriteBank=" << kSpriteBank
-        << "\nSpritePaletteHeaders=" << kPaletteTable << "\nSpriteCount=" << sprites - 1 << "\n";
+    ini << "[" << layout.code << "]\nName=" << layout.name << "\nSpriteBank=" << layout.spriteBank
+        << "\nSpritePaletteHeaders=" << layout.paletteTable << "\nSpriteCount=" << sprites - 1
+        << "\n";
     if (!out || !ini) {
         std::cerr << "make_synthetic_rom: cannot write into " << dir << "\n";
         return 1;
     }
     std::cout << dir / "synthetic.gba"
-              << ": " << sprites << " sprites x " << frames << " frames, " << rom.bytes.size()
-              << " bytes\n";
+              << ": " << sprites << " sprites, " << frameCount << " frames stored, "
+              << rom.bytes.size() << " bytes\n";
     return 0;
 }

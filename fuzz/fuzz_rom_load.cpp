@@ -1,61 +1,73 @@
-// Feeds arbitrary bytes to the ROM model as a ROM file: open, load several sprites and frames,
-// save, change the palette number. Nothing may crash, read or write outside a buffer, or
-// change the file's size.
-#include <unistd.h>
-
+// Feeds arbitrary bytes to the ROM model as a ROM file held in memory: open, load a sprite's
+// frame through the in-memory view as the editor does, and, as the input chooses, export it as a
+// bitmap or a PNG and save it and change the palette number. Nothing may crash, read or write
+// outside a buffer, or change the file's size.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
+#include "bitmap/bitmap_export.h"
+#include "memory_file.h"
 #include "rom/rom_operations.h"
 
 namespace {
 
-const std::filesystem::path& WorkDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("kestrel-fuzz-rom-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
+using kestrel::fuzz::MemoryFile;
+
+// Every game family (their frame limits, palette rules and the sprite 89 copy differ) and a
+// code no profile names, all with the small layout of the seed ROMs.
+const MemoryFile& Profile() {
+    static const MemoryFile file("Sprites.ini");
+    static const bool written = [] {
+        std::string text;
+        for (const char* code : {"KSTE", "BPRE", "BPGE", "BPEE", "AXVE", "AXPD"}) {
+            text += std::string("[") + code +
+                    "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n";
+        }
+        file.Assign(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        return true;
     }();
-    return dir;
+    static_cast<void>(written);
+    return file;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto rom = WorkDir() / "rom.gba";
-    const auto ini = WorkDir() / "Sprites.ini";
-    {
-        std::ofstream out(rom, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    std::string code(4, '?');
-    for (std::size_t i = 0; i < 4 && 0xAC + i < size; ++i) {
-        const char c = static_cast<char>(data[0xAC + i]);
-        code[i] = (c >= 'A' && c <= 'Z') ? c : 'X';
-    }
-    {
-        std::ofstream out(ini, std::ios::trunc);
-        out << "[" << code
-            << "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n";
-    }
+    static const MemoryFile rom("rom.gba");
+    // Named inside /proc, where no replacement file can be made: the export reads and composes
+    // the bitmap from the view, and its write is refused without touching any disk.
+    static const MemoryFile bitmap("out.bmp");
+    rom.Assign(data, size);
+    rom.MakeOld();
 
     kestrel::RomSession session;
     const auto& strings = kestrel::StringTable::English();
-    kestrel::OpenRom(session, rom, ini, strings);
-    for (std::uint8_t index = 0; index < 4; ++index) {
-        for (std::uint8_t frame = 0; frame < 3; ++frame) {
-            kestrel::LoadSpriteStructure(session, index, frame);
-            if (!session.sprite.Pixels.empty()) {
-                session.sprite.Pixels[0] = 15;
-            }
-            kestrel::SaveSprite(session, session.sprite.GraphicsOffset);
+    kestrel::OpenRom(session, rom.Path(), Profile().Path(), strings);
+    // Bytes 0 to 3 lie before every table of the layout: they choose the sprite, the frame, the
+    // palette number and what is done with the frame, so the fuzzer steers one round per input.
+    const auto pick = [&](std::size_t at, int count) {
+        return static_cast<std::uint8_t>(at < size ? data[at] % count : 0);
+    };
+    const std::uint8_t index = pick(0, 4);
+    // Bit 0: export the frame (bit 1: as PNG, not as bitmap); bit 2: write to the ROM.
+    const std::uint8_t plan = pick(3, 8);
+    if (!kestrel::LoadSpriteStructure(session, index, pick(1, 3)) && (plan & 1) != 0) {
+        if (const auto view = session.romView.Current()) {
+            kestrel::ExportBitmap(
+                bitmap.Path(), *view, kestrel::PlaceOf(session.sprite),
+                (plan & 2) != 0 ? kestrel::ImageFileType::Png : kestrel::ImageFileType::Bitmap,
+                kestrel::Durability::SyncedByCaller);
         }
-        kestrel::ChangePalette(session, index, static_cast<std::uint8_t>(index * 7), strings);
     }
-    if (std::filesystem::file_size(rom) != size) {
+    if ((plan & 4) != 0) {
+        if (!session.sprite.Pixels.empty()) {
+            session.sprite.Pixels[0] = 15;
+        }
+        kestrel::SaveSprite(session, session.sprite.GraphicsOffset);
+        kestrel::ChangePalette(session, index, pick(2, 40), strings);
+    }
+    if (rom.Contents().size() != size) {
         std::abort();
     }
     return 0;

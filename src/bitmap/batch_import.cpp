@@ -8,10 +8,10 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/rom_range_write.h"
-#include "rom/bounded_file.h"
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/rom_operations.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -64,8 +64,7 @@ std::vector<FrameFile> ListFrameFiles(const std::filesystem::path& folder) {
     return files;
 }
 
-std::vector<std::uint8_t> RomBytes(const BoundedFile& rom, std::int64_t offset,
-                                   std::int64_t length) {
+std::vector<std::uint8_t> RomBytes(const RomView& rom, std::int64_t offset, std::int64_t length) {
     if (offset < 0 || !rom.Contains(offset, length)) {
         return {};  // compared unequal; the writer refuses the range
     }
@@ -95,7 +94,7 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
     try {
         const std::vector<FrameFile> files = ListFrameFiles(folder);
         const std::filesystem::path& romPath = session.rom.strCurrentROM;
-        const BoundedFile rom(romPath, BoundedFile::Mode::Read);
+        const RomView rom(romPath);
         RomSession scratch = session;
         std::vector<Planned> plans;
         for (std::size_t i = 0; i < files.size(); ++i) {

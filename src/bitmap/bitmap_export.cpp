@@ -6,7 +6,6 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
-#include "rom/bounded_file.h"
 #include "rom/error.h"
 
 namespace kestrel {
@@ -24,8 +23,7 @@ void Put32(std::vector<std::uint8_t>& file, std::int64_t offset, std::uint32_t v
     Put16(file, offset + 2, value >> 16);
 }
 
-std::vector<std::uint8_t> ReadRange(const BoundedFile& rom, std::int64_t offset,
-                                    std::int64_t length) {
+std::vector<std::uint8_t> ReadRange(const RomView& rom, std::int64_t offset, std::int64_t length) {
     // Checked before the buffer exists, so a wild header cannot make a huge allocation.
     if (offset < 0) {
         throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
@@ -74,30 +72,50 @@ std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteByt
     return file;
 }
 
-FramePicture ReadFramePicture(const BoundedFile& rom, const FramePlace& place) {
+FramePicture ReadFramePicture(const RomView& rom, const FramePlace& place) {
     RequireTileAlignedFrame(place.width, place.height);
     return {ReadRange(rom, place.paletteOffset, 2 * kBitmapColorCount),
             ReadRange(rom, place.graphicsOffset, FrameByteCount(place.width, place.height))};
 }
 
-std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
-                                    const std::filesystem::path& romPath, const FramePlace& place,
-                                    ImageFileType type) {
+namespace {
+
+template <typename ViewOf>
+std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
+                                        const std::filesystem::path& romPath,
+                                        const FramePlace& place, ImageFileType type,
+                                        Durability durability, ViewOf viewOf) {
     constexpr const char* kProcedure = "ExportBitmap";
     try {
         std::vector<std::uint8_t> file;
         {
-            const BoundedFile rom(romPath, BoundedFile::Mode::Read);
-            const FramePicture frame = ReadFramePicture(rom, place);
+            const FramePicture frame = ReadFramePicture(viewOf(), place);
             file = FormatOf(type).Compose(frame.colours, frame.tiles, place.width, place.height);
         }
-        WriteImageFile(bitmapPath, romPath, file);
+        WriteImageFile(bitmapPath, romPath, file, durability);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return BitmapProcedureFailure(error, kProcedure);
     } catch (const std::bad_alloc&) {
         return BitmapProcedureFailure(KestrelError(ErrorKind::OutOfMemory), kProcedure);
     }
+}
+
+}  // namespace
+
+std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
+                                    const std::filesystem::path& romPath, const FramePlace& place,
+                                    ImageFileType type) {
+    std::optional<RomView> view;
+    return ExportAtBoundary(bitmapPath, romPath, place, type, Durability::SyncedEach,
+                            [&]() -> const RomView& { return view.emplace(romPath); });
+}
+
+std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath, const RomView& rom,
+                                    const FramePlace& place, ImageFileType type,
+                                    Durability durability) {
+    return ExportAtBoundary(bitmapPath, rom.Path(), place, type, durability,
+                            [&]() -> const RomView& { return rom; });
 }
 
 }  // namespace kestrel

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "bitmap/image_format.h"
-#include "rom/bounded_file.h"
+#include "bitmap/replacement_file.h"
 #include "rom/frame_place.h"
 #include "rom/message.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -28,7 +29,7 @@ struct FramePicture {
     std::vector<std::uint8_t> colours;
     std::vector<std::uint8_t> tiles;
 };
-FramePicture ReadFramePicture(const BoundedFile& rom, const FramePlace& place);
+FramePicture ReadFramePicture(const RomView& rom, const FramePlace& place);
 
 // Reads the frame's tiles and colours from the ROM and writes them as a file of `type`,
 // replacing a file of that name only once the new one is complete. A frame that is not
@@ -37,5 +38,10 @@ FramePicture ReadFramePicture(const BoundedFile& rom, const FramePlace& place);
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, const FramePlace& place,
                                     ImageFileType type);
+// The same from a view of the ROM the caller holds for its command; with
+// Durability::SyncedByCaller the caller syncs the folder's file system before it reports success.
+std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath, const RomView& rom,
+                                    const FramePlace& place, ImageFileType type,
+                                    Durability durability);
 
 }  // namespace kestrel

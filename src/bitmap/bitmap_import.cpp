@@ -6,8 +6,8 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
-#include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -21,7 +21,7 @@ DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesys
     const ImageFormat& format = ReadFormatOf(file);
     // A bitmap import never reads the ROM before it writes.
     if (format.MatchesCurrentColours()) {
-        const BoundedFile rom(romPath, BoundedFile::Mode::Read);
+        const RomView rom(romPath);
         if (!rom.Contains(place.paletteOffset, 32)) {
             throw KestrelError(ErrorKind::ReadPastEnd,
                                "offset " + std::to_string(place.paletteOffset));

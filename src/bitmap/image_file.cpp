@@ -29,7 +29,7 @@ std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file) {
 }
 
 void WriteImageFile(const std::filesystem::path& target, const std::filesystem::path& romPath,
-                    std::span<const std::uint8_t> bytes) {
+                    std::span<const std::uint8_t> bytes, Durability durability) {
     // Replacing an existing file without asking is the export's way, but an image put in the
     // place of the open ROM would destroy the user's work.
     std::error_code sameFile;
@@ -38,7 +38,7 @@ void WriteImageFile(const std::filesystem::path& target, const std::filesystem::
     }
     ReplacementFile out(target);
     out.Write(bytes);
-    out.Commit();
+    out.Commit(durability);
 }
 
 }  // namespace kestrel

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "bitmap/replacement_file.h"
+
 namespace kestrel {
 
 // The whole file. Throws KestrelError: the file errors of BoundedFile, or InvalidBitmap for a
@@ -16,6 +18,7 @@ std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file);
 // Replaces `target` by a file holding `bytes` once it is complete. Throws KestrelError;
 // TargetIsTheRom when `target` is the ROM file itself, which is never replaced by an image.
 void WriteImageFile(const std::filesystem::path& target, const std::filesystem::path& romPath,
-                    std::span<const std::uint8_t> bytes);
+                    std::span<const std::uint8_t> bytes,
+                    Durability durability = Durability::SyncedEach);
 
 }  // namespace kestrel

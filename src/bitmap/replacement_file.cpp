@@ -53,8 +53,8 @@ void ReplacementFile::Write(std::span<const std::uint8_t> data) {
     }
 }
 
-void ReplacementFile::Commit() {
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
+void ReplacementFile::Commit(Durability durability) {
+    if (durability == Durability::SyncedEach && ::fsync(fd_) != 0 && errno != EINVAL) {
         throw KestrelError(ErrorKind::DeviceIoError, target_.string());
     }
     const int fd = fd_;

@@ -8,6 +8,10 @@
 
 namespace kestrel {
 
+// Whether Commit waits for the data to reach the disk, or the caller makes a whole batch of
+// files durable at once afterwards (SyncFolderFileSystem).
+enum class Durability { SyncedEach, SyncedByCaller };
+
 class ReplacementFile {
   public:
     // Creates the temporary file in the target's folder. Throws KestrelError.
@@ -19,8 +23,9 @@ class ReplacementFile {
 
     // Appends all of `data`; a short write is WriteFailed.
     void Write(std::span<const std::uint8_t> data);
-    // Flushes, closes and renames the file over the target. Throws KestrelError.
-    void Commit();
+    // Flushes (unless the caller syncs), closes and renames the file over the target. Throws
+    // KestrelError.
+    void Commit(Durability durability = Durability::SyncedEach);
 
   private:
     std::filesystem::path target_;

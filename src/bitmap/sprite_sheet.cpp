@@ -9,9 +9,9 @@
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
 #include "bitmap/rom_range_write.h"
-#include "rom/bounded_file.h"
 #include "rom/error.h"
 #include "rom/rom_operations.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -95,7 +95,7 @@ std::optional<Message> ExportSheet(const std::filesystem::path& sheetPath,
         RequireOneSize(frames);
         std::vector<std::uint8_t> file;
         {
-            const BoundedFile rom(romPath, BoundedFile::Mode::Read);
+            const RomView rom(romPath);
             std::vector<std::vector<std::uint8_t>> tiles;
             std::vector<std::uint8_t> colours;
             for (const FramePlace& place : frames) {
@@ -135,7 +135,7 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
             const std::vector<std::uint8_t>& sheet = ImageOf(picture);
             const int framesInSheet = static_cast<int>(picture.width / first.width);
             outcome.framesInSheet = framesInSheet;
-            const BoundedFile rom(romPath, BoundedFile::Mode::Read);
+            const RomView rom(romPath);
             for (int k = 0; k < framesInSheet; ++k) {
                 const FramePlace& place = frames[static_cast<std::size_t>(k)];
                 std::vector<std::uint8_t> tiles =

@@ -3,9 +3,12 @@
 // Exit status: 0 success, 1 the operation failed or was refused, 2 wrong usage.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "bitmap/folder_sync.h"
 
 namespace kestrel::cli {
 
@@ -18,6 +21,8 @@ struct Context {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;
+    // How export-all makes its bitmaps durable; tests put a failing one in its place.
+    std::function<void(const std::filesystem::path&)> syncFolder = SyncFolderFileSystem;
 };
 
 using Args = std::vector<std::string>;

@@ -4,12 +4,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
 #include "bitmap/import_check.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "cli/ordered_jobs.h"
+#include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
@@ -18,9 +21,22 @@ namespace kestrel::cli {
 
 namespace {
 
-std::optional<Message> ExportLoadedFrame(const RomSession& session,
-                                         const std::filesystem::path& bitmap, ImageFileType type) {
-    return ExportBitmap(bitmap, session.rom.strCurrentROM, PlaceOf(session.sprite), type);
+std::optional<Message> ExportLoadedFrame(const RomSession& session, const RomView& rom,
+                                         const std::filesystem::path& bitmap, ImageFileType type,
+                                         Durability durability) {
+    return ExportBitmap(bitmap, rom, PlaceOf(session.sprite), type, durability);
+}
+
+// One frame of export-all from start to end: loaded from the command's view, turned into the
+// file's bytes, written beside its final name and renamed; the folder is synced once at the end.
+std::optional<Message> ExportOneFrame(RomSession& worker, const RomView& rom, int index, int frame,
+                                      const std::filesystem::path& file, ImageFileType type) {
+    std::optional<Message> message = LoadSpriteStructure(
+        worker, rom, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(frame));
+    if (!message) {
+        message = ExportLoadedFrame(worker, rom, file, type, Durability::SyncedByCaller);
+    }
+    return message;
 }
 
 }  // namespace
@@ -40,7 +56,9 @@ int RunExport(const Context& ctx, const Args& args) {
     }
     const std::filesystem::path target = args[3];
     const ImageFileType type = ImageFileTypeOf(target).value_or(ImageFileType::Bitmap);
-    if (const auto message = ExportLoadedFrame(session, target, type)) {
+    // The view the load has just read from: one view for the whole command.
+    if (const auto message = ExportLoadedFrame(session, *session.romView.Current(), target, type,
+                                               Durability::SyncedEach)) {
         return Fail(ctx, message->text);
     }
     ctx.out << args[3] << ": sprite " << int{*index} << ", frame " << int{*frame} << ", "
@@ -109,37 +127,72 @@ int RunExportAll(const Context& ctx, const Args& args) {
     if (!std::filesystem::is_directory(folder, ec)) {
         return Fail(ctx, "kestrel-cli: " + words[1] + ": not a folder");
     }
-    const char* extension = type == ImageFileType::Png ? ".png" : ".bmp";
-    const int spriteMax = session.rom.bytSpriteMax;
-    int written = 0;
-    int failed = 0;
-    for (int index = 0; index <= spriteMax; ++index) {
-        if (ctx.errIsTerminal) {
-            ctx.err << "\rsprite " << index << " of " << spriteMax << std::flush;
-        }
-        const int lastFrame = FrameLimitOf(session, index);
-        for (int frame = 0; frame <= lastFrame; ++frame) {
-            const std::string name =
-                std::to_string(index) + "_" + std::to_string(frame) + extension;
-            std::optional<Message> message = LoadSpriteStructure(
-                session, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(frame));
-            if (!message) {
-                message = ExportLoadedFrame(session, folder / name, type);
-            }
-            if (message) {
-                ++failed;
-                if (ctx.errIsTerminal) {
-                    ctx.err << '\n';
-                }
-                ctx.err << name << ": ";
-                PrintMessageLines(ctx.err, message->text);
-                continue;
-            }
-            ++written;
+    // The view the open has just read from, unless the file could not be read then.
+    std::shared_ptr<const RomView> rom = session.romView.Current();
+    if (!rom) {
+        try {
+            rom = session.romView.For(session.rom.strCurrentROM);
+        } catch (const KestrelError& error) {
+            return Fail(ctx, ProcedureFailureMessage(error, "LoadSpriteStructure"));
         }
     }
+    const char* extension = type == ImageFileType::Png ? ".png" : ".bmp";
+    const int spriteMax = session.rom.bytSpriteMax;
+    struct Frame {
+        int index;
+        int frame;
+    };
+    std::vector<Frame> frames;
+    for (int index = 0; index <= spriteMax; ++index) {
+        for (int frame = 0; frame <= FrameLimitOf(session, index); ++frame) {
+            frames.push_back({index, frame});
+        }
+    }
+    const auto nameOf = [&](const Frame& f) {
+        return std::to_string(f.index) + "_" + std::to_string(f.frame) + extension;
+    };
+    std::vector<std::optional<Message>> results(frames.size());
+    int written = 0;
+    int failed = 0;
+    OrderedJobs jobs;
+    jobs.count = frames.size();
+    jobs.work = [&](std::size_t job) {
+        // Each frame loads into a session of its own; they share the view, not the buffers.
+        RomSession worker;
+        worker.rom = session.rom;
+        const Frame& f = frames[job];
+        results[job] = ExportOneFrame(worker, *rom, f.index, f.frame, folder / nameOf(f), type);
+    };
+    jobs.progress = [&](std::size_t job) {
+        if (ctx.errIsTerminal && job < frames.size()) {
+            ctx.err << "\rsprite " << frames[job].index << " of " << spriteMax << std::flush;
+        }
+    };
+    jobs.finished = [&](std::size_t job) {
+        const std::optional<Message>& message = results[job];
+        if (!message) {
+            ++written;
+            return;
+        }
+        ++failed;
+        if (ctx.errIsTerminal) {
+            ctx.err << '\n';
+        }
+        ctx.err << nameOf(frames[job]) << ": ";
+        PrintMessageLines(ctx.err, message->text);
+    };
+    RunOrderedJobs(jobs);
     if (ctx.errIsTerminal) {
         ctx.err << '\n';
+    }
+    // Nothing counts as written before it is on the disk.
+    try {
+        ctx.syncFolder(folder);
+    } catch (const KestrelError& error) {
+        return Fail(ctx, "kestrel-cli: " + words[1] +
+                             ": the exported files could not be synced to disk (Error " +
+                             std::to_string(error.Number()) + ", " +
+                             std::string(error.Description()) + ")");
     }
     ctx.out << written << " frames written, " << failed << " frames failed\n";
     return failed == 0 ? kSuccess : kFailed;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+
+#include "rom/file_stamp.h"
 
 namespace kestrel {
 
@@ -20,6 +23,8 @@ class BoundedFile {
     BoundedFile& operator=(const BoundedFile&) = delete;
 
     std::int64_t Size() const { return size_; }
+    // The stamp of the open file, whatever has become of its name since.
+    std::optional<FileStamp> Stamp() const { return StampOf(fd_); }
 
     // True when [offset, offset + length) lies inside the file.
     bool Contains(std::int64_t offset, std::int64_t length) const;

@@ -1,6 +1,5 @@
 #include "rom/frame_limits.h"
 
-#include "rom/rom_operations.h"
 
 namespace kestrel {
 

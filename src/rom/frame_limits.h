@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rom/rom_session.h"
+
 namespace kestrel {
 
 // The frame field never goes above this, whatever the sprite.
@@ -19,5 +21,10 @@ std::optional<std::vector<std::uint8_t>> FrameLimitTable(std::string_view gamePr
 // sprites than the table covers) the frame field's cap is the limit: no real frame is hidden,
 // and a frame past the sprite's last one is only read through the bounded loader.
 std::uint8_t FrameLimitAt(std::span<const std::uint8_t> limits, int index);
+
+// Replaces `limits` by the table of the game prefix; leaves it alone for another prefix.
+void BuildFrameLimits(std::string_view gamePrefix, std::vector<std::uint8_t>& limits);
+// Highest frame of sprite `index` for navigation, also where the table has no entry.
+std::uint8_t FrameLimitOf(const RomSession& session, int index);
 
 }  // namespace kestrel

@@ -2,17 +2,15 @@
 
 #include <array>
 
-#include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/frame_limits.h"
 #include "rom/ini_file.h"
-#include "rom/rom_operations.h"
+#include "rom/sprite_load.h"
 
 namespace kestrel {
 
-RomIdentity ReadRomIdentity(const std::filesystem::path& romPath,
-                            const std::filesystem::path& profilePath) {
+RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& profilePath) {
     RomIdentity identity;
-    const BoundedFile rom(romPath, BoundedFile::Mode::Read);
     std::array<std::uint8_t, 4> code{};
     if (!rom.Contains(kGameCodeOffset, code.size())) {
         return identity;
@@ -33,13 +31,15 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
     }
     RomIdentity identity;
     try {
-        identity = ReadRomIdentity(romPath, profilePath);
+        identity = ReadRomIdentity(*session.romView.For(romPath), profilePath);
     } catch (const KestrelError& error) {
+        session.romView.Drop();
         return {OpenOutcome::Kind::Unreadable,
                 Message{Message::Icon::Critical, ProcedureFailureMessage(error, "mnuOpen_Click")}};
     }
     OpenRomState& state = session.rom;
     if (!identity.lookup.profile) {
+        session.romView.Drop();
         // An open ROM stays open and keeps its caption. With none open, the caption names the
         // game that was found, but nothing counts as open, so no operation can touch the file.
         if (!state.RomLoaded && !identity.lookup.name.empty()) {

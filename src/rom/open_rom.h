@@ -8,6 +8,10 @@
 #include <string>
 
 #include "rom/game_profile.h"
+#include "rom/message.h"
+#include "rom/rom_session.h"
+#include "rom/rom_view.h"
+#include "rom/string_table.h"
 
 namespace kestrel {
 
@@ -20,8 +24,22 @@ struct RomIdentity {
     ProfileLookup lookup;
 };
 
-// Throws KestrelError when the file cannot be opened or read.
-RomIdentity ReadRomIdentity(const std::filesystem::path& romPath,
-                            const std::filesystem::path& profilePath);
+// Throws KestrelError when the file cannot be read.
+RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& profilePath);
+
+// Open ROM, from the chosen path on. Reads and checks everything first and commits only a
+// complete profile, so a failed open after an earlier one keeps the earlier ROM open.
+struct OpenOutcome {
+    enum class Kind {
+        NotAFile,           // the path names no existing file: nothing shown
+        ProfileIncomplete,  // message 1200
+        Opened,             // sprite 0, frame 0 loaded (message set when that load failed)
+        Unreadable,         // the file exists but cannot be read: "... in procedure mnuOpen_Click"
+    };
+    Kind kind = Kind::NotAFile;
+    std::optional<Message> message;
+};
+OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
+                    const std::filesystem::path& profilePath, const StringTable& strings);
 
 }  // namespace kestrel

@@ -5,7 +5,6 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
-#include "rom/rom_operations.h"
 #include "rom/sprite_records.h"
 
 namespace kestrel {
@@ -73,6 +72,7 @@ PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumbe
         return {Message{Message::Icon::Warning, text}, true};
     }
     try {
+        session.romView.Drop();
         BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
         const std::int64_t header = state.SpriteBankOffset + spriteNumber * kSpriteHeaderSize;
         // Both bytes must lie in the file before the first of them is written.

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "rom/message.h"
+#include "rom/rom_session.h"
+#include "rom/string_table.h"
+
 namespace kestrel {
 
 // The valid palette numbers of a game prefix (compared exactly); nothing when every number is
@@ -24,5 +28,13 @@ struct Byte12Change {
     bool reload = false;
 };
 Byte12Change Byte12For(std::uint8_t paletteNumber, std::uint8_t old);
+
+// The palette-number change of the Change button.
+struct PaletteChangeOutcome {
+    std::optional<Message> message;  // the refusal or a failure
+    bool reload = false;             // the caller runs Reload
+};
+PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumber,
+                                   std::uint8_t paletteNumber, const StringTable& strings);
 
 }  // namespace kestrel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rom/message.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -73,6 +74,7 @@ struct RomSession {
     LoadedSprite sprite;
     std::vector<std::uint8_t> FrameLimits;  // highest frame of each sprite of the open game
     bool Changed = false;                   // unsaved pixel edits
+    RomViewCache romView;                   // the bytes of the open ROM as last read
 };
 
 // "BPRE - BPR English v1.0"; empty while no game was recognised (the window shows "None").

@@ -1,9 +1,9 @@
 #include "rom/sprite_load.h"
 
+#include <algorithm>
 #include <array>
 
 #include "rom/error.h"
-#include "rom/rom_operations.h"
 #include "rom/tile_codec.h"
 
 namespace kestrel {
@@ -12,7 +12,7 @@ namespace {
 
 // Offsets computed from ROM pointers may be negative or beyond the file; both are refused here,
 // before they reach a 32-bit field or a read.
-std::int32_t CheckedOffset(const BoundedFile& rom, std::int64_t offset, std::int64_t length) {
+std::int32_t CheckedOffset(const RomView& rom, std::int64_t offset, std::int64_t length) {
     if (offset < 0) {
         throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
     }
@@ -24,19 +24,18 @@ std::int32_t CheckedOffset(const BoundedFile& rom, std::int64_t offset, std::int
 
 }  // namespace
 
-std::vector<PaletteEntry> ReadPaletteTable(const BoundedFile& rom, std::int64_t tableOffset) {
-    std::vector<PaletteEntry> entries;
-    std::array<std::uint8_t, kPaletteEntrySize> bytes{};
+std::vector<PaletteEntry> ReadPaletteTable(const RomView& rom, std::int64_t tableOffset) {
+    std::array<std::uint8_t, kPaletteEntrySize> first{};
+    rom.Read(tableOffset, first);
+    // Every whole entry up to the limit that lies inside the file, in one read.
+    const std::int64_t inside = (rom.Size() - tableOffset) / kPaletteEntrySize;
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kPaletteTableLimit, inside));
+    std::vector<std::uint8_t> bytes(count * kPaletteEntrySize);
     rom.Read(tableOffset, bytes);
-    for (int i = 0; i < kPaletteTableLimit; ++i) {
-        const std::int64_t at = tableOffset + i * kPaletteEntrySize;
-        if (i > 0) {
-            if (!rom.Contains(at, kPaletteEntrySize)) {
-                break;
-            }
-            rom.Read(at, bytes);
-        }
-        const PaletteEntry entry = DecodePaletteEntry(bytes);
+    std::vector<PaletteEntry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PaletteEntry entry = DecodePaletteEntry(
+            std::span(bytes).subspan(i * kPaletteEntrySize).first<kPaletteEntrySize>());
         if (entry.IsTerminator()) {
             break;
         }
@@ -45,7 +44,7 @@ std::vector<PaletteEntry> ReadPaletteTable(const BoundedFile& rom, std::int64_t 
     return entries;
 }
 
-void LoadSpriteGraphics(LoadedSprite& sprite, const BoundedFile& rom, std::int64_t graphicsOffset,
+void LoadSpriteGraphics(LoadedSprite& sprite, const RomView& rom, std::int64_t graphicsOffset,
                         std::int64_t paletteOffset, std::int32_t rows, std::int32_t columns) {
     const bool hasTiles = rows > 0 && columns > 0;
     const std::int64_t tileBytes =
@@ -73,44 +72,49 @@ void LoadSpriteGraphics(LoadedSprite& sprite, const BoundedFile& rom, std::int64
     sprite.SelectedTile = 0;
 }
 
-std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t index,
-                                           std::uint8_t frame) {
+namespace {
+
+void LoadFrame(LoadedSprite& sprite, const OpenRomState& state, const RomView& rom,
+               std::uint8_t index, std::uint8_t frame) {
+    std::array<std::uint8_t, kSpriteHeaderSize> headerBytes{};
+    rom.Read(state.SpriteBankOffset + index * kSpriteHeaderSize, headerBytes);
+    const SpriteHeader header = DecodeSpriteHeader(headerBytes);
+    FillHeaderTexts(sprite.texts, index, header);
+
+    std::array<std::uint8_t, kFrameEntrySize> entryBytes{};
+    rom.Read(PointerToOffset(header.SpritePointer) + frame * kFrameEntrySize, entryBytes);
+    const FrameEntry entry = DecodeFrameEntry(entryBytes);
+    FillFrameEntryTexts(sprite.texts, entry);
+
+    const std::vector<PaletteEntry> palettes = ReadPaletteTable(rom, state.PaletteTableOffset);
+    const std::int64_t paletteOffset =
+        palettes.empty()
+            ? -1
+            : PointerToOffset(
+                  palettes[ChoosePaletteEntry(palettes, header.PaletteNumber)].PalettePointer);
+    const std::int32_t checkedPaletteOffset = CheckedOffset(rom, paletteOffset, 32);
+
+    LoadSpriteGraphics(sprite, rom, PointerToOffset(entry.GraphicsPointer), checkedPaletteOffset,
+                       TileCount(header.Height), TileCount(header.Width));
+    // The size and the two offsets that export and import work with change only together
+    // with the frame: after a failed load, an import would otherwise write the new sprite's
+    // size at the earlier frame's offset, over whatever follows that frame in the ROM.
+    sprite.WidthB = header.Width;
+    sprite.HeightB = header.Height;
+    sprite.SpriteOff = SpriteOffOf(entry.GraphicsPointer);
+    sprite.PaletteOffset = checkedPaletteOffset;
+    sprite.DecodedIndex = index;
+}
+
+template <typename ViewOf>
+std::optional<Message> LoadAtBoundary(RomSession& session, std::uint8_t index, std::uint8_t frame,
+                                      ViewOf viewOf) {
     const OpenRomState& state = session.rom;
     if (state.strCurrentROM.empty() || !state.RomLoaded) {
         return std::nullopt;
     }
-    LoadedSprite& sprite = session.sprite;
     try {
-        const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
-
-        std::array<std::uint8_t, kSpriteHeaderSize> headerBytes{};
-        rom.Read(state.SpriteBankOffset + index * kSpriteHeaderSize, headerBytes);
-        const SpriteHeader header = DecodeSpriteHeader(headerBytes);
-        FillHeaderTexts(sprite.texts, index, header);
-
-        std::array<std::uint8_t, kFrameEntrySize> entryBytes{};
-        rom.Read(PointerToOffset(header.SpritePointer) + frame * kFrameEntrySize, entryBytes);
-        const FrameEntry entry = DecodeFrameEntry(entryBytes);
-        FillFrameEntryTexts(sprite.texts, entry);
-
-        const std::vector<PaletteEntry> palettes = ReadPaletteTable(rom, state.PaletteTableOffset);
-        const std::int64_t paletteOffset =
-            palettes.empty()
-                ? -1
-                : PointerToOffset(
-                      palettes[ChoosePaletteEntry(palettes, header.PaletteNumber)].PalettePointer);
-        const std::int32_t checkedPaletteOffset = CheckedOffset(rom, paletteOffset, 32);
-
-        LoadSpriteGraphics(sprite, rom, PointerToOffset(entry.GraphicsPointer),
-                           checkedPaletteOffset, TileCount(header.Height), TileCount(header.Width));
-        // The size and the two offsets that export and import work with change only together
-        // with the frame: after a failed load, an import would otherwise write the new sprite's
-        // size at the earlier frame's offset, over whatever follows that frame in the ROM.
-        sprite.WidthB = header.Width;
-        sprite.HeightB = header.Height;
-        sprite.SpriteOff = SpriteOffOf(entry.GraphicsPointer);
-        sprite.PaletteOffset = checkedPaletteOffset;
-        sprite.DecodedIndex = index;
+        LoadFrame(session.sprite, state, viewOf(), index, frame);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return Message{Message::Icon::Critical,
@@ -120,6 +124,22 @@ std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t ind
             Message::Icon::Critical,
             ProcedureFailureMessage(KestrelError(ErrorKind::OutOfMemory), "LoadSpriteStructure")};
     }
+}
+
+}  // namespace
+
+std::optional<Message> LoadSpriteStructure(RomSession& session, std::uint8_t index,
+                                           std::uint8_t frame) {
+    std::shared_ptr<const RomView> view;
+    return LoadAtBoundary(session, index, frame, [&]() -> const RomView& {
+        view = session.romView.For(session.rom.strCurrentROM);
+        return *view;
+    });
+}
+
+std::optional<Message> LoadSpriteStructure(RomSession& session, const RomView& rom,
+                                           std::uint8_t index, std::uint8_t frame) {
+    return LoadAtBoundary(session, index, frame, [&]() -> const RomView& { return rom; });
 }
 
 }  // namespace kestrel

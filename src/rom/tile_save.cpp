@@ -5,7 +5,6 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
-#include "rom/rom_operations.h"
 #include "rom/tile_codec.h"
 
 namespace kestrel {
@@ -61,6 +60,7 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
         if (state.strCurrentROM.empty() || !state.RomLoaded) {
             return std::nullopt;
         }
+        session.romView.Drop();
         MakeWritableByOwner(state.strCurrentROM);
         BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
         const std::vector<std::uint8_t> packed =

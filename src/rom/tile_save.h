@@ -2,9 +2,18 @@
 // Saving the frame's tiles, with the second copy of sprite 89 that BPR and BPG keep.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "rom/message.h"
+#include "rom/rom_session.h"
+
 namespace kestrel {
+
+// Packs Pixels into tiles and writes them at `offset`, plus the copy of sprite 89 in BPR and BPG
+// when the bytes at the copy's place equal the frame's current bytes. A range outside the file
+// is refused before anything is written; the data is flushed before success.
+std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset);
 
 inline constexpr std::uint8_t kTwinSprite = 89;
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <type_traits>
+
 #include "rom/error.h"
+#include "rom/rom_view.h"
 #include "support/fixture.h"
 
 namespace kestrel {
@@ -18,10 +21,25 @@ std::vector<std::uint8_t> Ramp(std::size_t n) {
     return v;
 }
 
-TEST(BoundedFile, ReadsInsideAndRefusesToPassTheEnd) {
+// The file and the in-memory view of it keep the same bounds.
+template <typename Reader>
+class BoundedReads : public ::testing::Test {
+  protected:
+    static Reader Open(const std::filesystem::path& path) {
+        if constexpr (std::is_same_v<Reader, BoundedFile>) {
+            return BoundedFile(path, BoundedFile::Mode::Read);
+        } else {
+            return Reader(path);
+        }
+    }
+};
+using Readers = ::testing::Types<BoundedFile, RomView>;
+TYPED_TEST_SUITE(BoundedReads, Readers);
+
+TYPED_TEST(BoundedReads, ReadsInsideAndRefusesToPassTheEnd) {
     TempDir dir;
     test::WriteBytes(dir / "f.bin", Ramp(16));
-    BoundedFile f(dir / "f.bin", BoundedFile::Mode::Read);
+    const TypeParam f = this->Open(dir / "f.bin");
     std::array<std::uint8_t, 4> buf{};
     f.Read(12, buf);
     EXPECT_EQ(buf, (std::array<std::uint8_t, 4>{12, 13, 14, 15}));
@@ -60,15 +78,15 @@ TEST(BoundedFile, WriteNeverChangesTheFileSize) {
     EXPECT_EQ(bytes[7], 0xBB);
 }
 
-TEST(BoundedFile, OpenFailuresHaveTheirOwnKinds) {
+TYPED_TEST(BoundedReads, OpenFailuresHaveTheirOwnKinds) {
     TempDir dir;
     try {
-        BoundedFile f(dir / "missing.gba", BoundedFile::Mode::Read);
+        const TypeParam f = this->Open(dir / "missing.gba");
         ADD_FAILURE();
     } catch (const KestrelError& e) {
         EXPECT_EQ(e.Kind(), ErrorKind::FileNotFound);
     }
-    EXPECT_THROW(BoundedFile(dir.Path(), BoundedFile::Mode::Read), KestrelError);
+    EXPECT_THROW(this->Open(dir.Path()), KestrelError);
 }
 
 TEST(BoundedFile, MakeWritableByOwnerClearsReadOnly) {
