@@ -7,11 +7,11 @@
 
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
-#include "bitmap/rom_range_write.h"
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
+#include "rom/rom_writer.h"
 
 namespace kestrel {
 
@@ -176,7 +176,7 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
             }
         }
 
-        std::vector<RomWrite> writes;
+        std::vector<RomRange> writes;
         for (const auto& [offset, plan] : palettes) {
             const auto bytes = RomBytes(rom, offset, 32);
             if (plan->colours != bytes) {
@@ -201,7 +201,7 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
         if (!outcome.refused.empty() || writes.empty()) {
             return outcome;
         }
-        WriteRomRanges(romPath, writes);
+        WriteRomRanges(romPath, writes, session.writes);
     } catch (const KestrelError& error) {
         outcome.failure = BitmapProcedureFailure(error, "ImportAll");
     } catch (const std::filesystem::filesystem_error& error) {

@@ -84,7 +84,8 @@ template <typename ViewOf>
 std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
                                         const std::filesystem::path& romPath,
                                         const FramePlace& place, ImageFileType type,
-                                        Durability durability, ViewOf viewOf) {
+                                        Durability durability, const FileOperations& files,
+                                        ViewOf viewOf) {
     constexpr const char* kProcedure = "ExportBitmap";
     try {
         std::vector<std::uint8_t> file;
@@ -92,7 +93,7 @@ std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
             const FramePicture frame = ReadFramePicture(viewOf(), place);
             file = FormatOf(type).Compose(frame.colours, frame.tiles, place.width, place.height);
         }
-        WriteImageFile(bitmapPath, romPath, file, durability);
+        WriteImageFile(bitmapPath, romPath, file, files, durability);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return BitmapProcedureFailure(error, kProcedure);
@@ -105,16 +106,16 @@ std::optional<Message> ExportAtBoundary(const std::filesystem::path& bitmapPath,
 
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, const FramePlace& place,
-                                    ImageFileType type) {
+                                    ImageFileType type, const FileOperations& files) {
     std::optional<RomView> view;
-    return ExportAtBoundary(bitmapPath, romPath, place, type, Durability::SyncedEach,
+    return ExportAtBoundary(bitmapPath, romPath, place, type, Durability::SyncedEach, files,
                             [&]() -> const RomView& { return view.emplace(romPath); });
 }
 
 std::optional<Message> ExportBitmap(const std::filesystem::path& bitmapPath, const RomView& rom,
                                     const FramePlace& place, ImageFileType type,
-                                    Durability durability) {
-    return ExportAtBoundary(bitmapPath, rom.Path(), place, type, durability,
+                                    Durability durability, const FileOperations& files) {
+    return ExportAtBoundary(bitmapPath, rom.Path(), place, type, durability, files,
                             [&]() -> const RomView& { return rom; });
 }
 

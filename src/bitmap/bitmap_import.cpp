@@ -64,7 +64,8 @@ namespace {
 
 std::optional<Message> ImportFrame(const char* procedure, const std::filesystem::path& file,
                                    const std::filesystem::path& romPath, const FramePlace& place,
-                                   ImportParts parts, const StringTable& strings) {
+                                   ImportParts parts, const StringTable& strings,
+                                   const WritePolicy& policy) {
     return ImportBoundary(procedure, strings, [&] {
         if (!parts.image && !parts.palette) {
             return;
@@ -73,14 +74,14 @@ std::optional<Message> ImportFrame(const char* procedure, const std::filesystem:
             RequireTileAlignedFrame(place.width, place.height);
         }
         const DecodedPicture picture = ReadPicture(file, romPath, place, 1);
-        std::vector<RomWrite> writes;
+        std::vector<RomRange> ranges;
         if (parts.image) {
-            writes.push_back({place.graphicsOffset, ImageOf(picture)});
+            ranges.push_back({place.graphicsOffset, ImageOf(picture)});
         }
         if (parts.palette) {
-            writes.push_back({place.paletteOffset, PaletteOf(picture)});
+            ranges.push_back({place.paletteOffset, PaletteOf(picture)});
         }
-        WriteRomRanges(romPath, writes);
+        WriteRomRanges(romPath, ranges, policy);
     });
 }
 
@@ -88,23 +89,25 @@ std::optional<Message> ImportFrame(const char* procedure, const std::filesystem:
 
 std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath,
                                          const std::filesystem::path& romPath,
-                                         const FramePlace& place, const StringTable& strings) {
+                                         const FramePlace& place, const StringTable& strings,
+                                         const WritePolicy& writes) {
     return ImportFrame("ImportBitmapImage", bitmapPath, romPath, place, ImportParts{true, false},
-                       strings);
+                       strings, writes);
 }
 
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            const FramePlace& place,
                                            const std::filesystem::path& bitmapPath,
-                                           const StringTable& strings) {
+                                           const StringTable& strings, const WritePolicy& writes) {
     return ImportFrame("ImportBitmapPalette", bitmapPath, romPath, place, ImportParts{false, true},
-                       strings);
+                       strings, writes);
 }
 
 std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, const FramePlace& place,
-                                    ImportParts parts, const StringTable& strings) {
-    return ImportFrame("ImportBitmap", bitmapPath, romPath, place, parts, strings);
+                                    ImportParts parts, const StringTable& strings,
+                                    const WritePolicy& writes) {
+    return ImportFrame("ImportBitmap", bitmapPath, romPath, place, parts, strings, writes);
 }
 
 }  // namespace kestrel

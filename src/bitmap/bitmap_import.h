@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bitmap/image_format.h"
-#include "bitmap/rom_range_write.h"
 #include "rom/frame_place.h"
 #include "rom/message.h"
+#include "rom/rom_writer.h"
 #include "rom/string_table.h"
 
 namespace kestrel {
@@ -23,7 +23,8 @@ namespace kestrel {
 // and for a target range that does not lie wholly inside the ROM.
 std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath,
                                          const std::filesystem::path& romPath,
-                                         const FramePlace& place, const StringTable& strings);
+                                         const FramePlace& place, const StringTable& strings,
+                                         const WritePolicy& writes = {});
 
 // The file's 16 palette entries (a bitmap's colour table at 14 + biSize, a PNG's PLTE) become
 // the 16 stored colours at the frame's palette offset (bit 15 clear). A table of fewer than 16
@@ -32,7 +33,10 @@ std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            const FramePlace& place,
                                            const std::filesystem::path& bitmapPath,
-                                           const StringTable& strings);
+                                           const StringTable& strings,
+                                           const WritePolicy& writes = {});
+
+// Each writes through WriteRomRanges with `writes`, so a failed write leaves the ROM as it was.
 
 // Both parts, or either, as the import dialog's Save and `kestrel-cli import` choose them. Every
 // chosen part is read and checked, and both target ranges are checked against the ROM, before
@@ -43,7 +47,8 @@ struct ImportParts {
 };
 std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, const FramePlace& place,
-                                    ImportParts parts, const StringTable& strings);
+                                    ImportParts parts, const StringTable& strings,
+                                    const WritePolicy& writes = {});
 
 // ---- shared with the sheet and batch imports ----
 

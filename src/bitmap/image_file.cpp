@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "bitmap/replacement_file.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/replacement_file.h"
 
 namespace kestrel {
 
@@ -29,14 +29,15 @@ std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file) {
 }
 
 void WriteImageFile(const std::filesystem::path& target, const std::filesystem::path& romPath,
-                    std::span<const std::uint8_t> bytes, Durability durability) {
+                    std::span<const std::uint8_t> bytes, const FileOperations& files,
+                    Durability durability) {
     // Replacing an existing file without asking is the export's way, but an image put in the
     // place of the open ROM would destroy the user's work.
     std::error_code sameFile;
     if (std::filesystem::equivalent(target, romPath, sameFile)) {
         throw KestrelError(ErrorKind::TargetIsTheRom, target.string());
     }
-    ReplacementFile out(target);
+    ReplacementFile out(target, files);
     out.Write(bytes);
     out.Commit(durability);
 }

@@ -7,7 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "bitmap/replacement_file.h"
+#include "rom/file_operations.h"
+#include "rom/replacement_file.h"
 
 namespace kestrel {
 
@@ -19,6 +20,7 @@ std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file);
 // TargetIsTheRom when `target` is the ROM file itself, which is never replaced by an image.
 void WriteImageFile(const std::filesystem::path& target, const std::filesystem::path& romPath,
                     std::span<const std::uint8_t> bytes,
+                    const FileOperations& files = PosixFileOperations(),
                     Durability durability = Durability::SyncedEach);
 
 }  // namespace kestrel

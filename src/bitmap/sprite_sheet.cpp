@@ -8,10 +8,10 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
-#include "bitmap/rom_range_write.h"
 #include "rom/error.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
+#include "rom/rom_writer.h"
 
 namespace kestrel {
 
@@ -89,7 +89,8 @@ std::vector<std::uint8_t> SheetFrameTiles(std::span<const std::uint8_t> sheet,
 
 std::optional<Message> ExportSheet(const std::filesystem::path& sheetPath,
                                    const std::filesystem::path& romPath,
-                                   std::span<const FramePlace> frames) {
+                                   std::span<const FramePlace> frames,
+                                   const FileOperations& files) {
     constexpr const char* kProcedure = "ExportSheet";
     try {
         RequireOneSize(frames);
@@ -110,7 +111,7 @@ std::optional<Message> ExportSheet(const std::filesystem::path& sheetPath,
             file = PngFormat().Compose(colours, JoinSheetTiles(tiles, w, h),
                                        w * static_cast<std::int64_t>(frames.size()), h);
         }
-        WriteImageFile(sheetPath, romPath, file);
+        WriteImageFile(sheetPath, romPath, file, files);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return BitmapProcedureFailure(error, kProcedure);
@@ -122,14 +123,14 @@ std::optional<Message> ExportSheet(const std::filesystem::path& sheetPath,
 SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
                                const std::filesystem::path& romPath,
                                std::span<const FramePlace> frames, ImportParts parts,
-                               const StringTable& strings) {
+                               const StringTable& strings, const WritePolicy& policy) {
     SheetImportOutcome outcome;
     outcome.message = ImportBoundary("ImportSheet", strings, [&] {
         RequireOneSize(frames);
         const FramePlace& first = frames[0];
         const DecodedPicture picture =
             ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()));
-        std::vector<RomWrite> writes;
+        std::vector<RomRange> writes;
         int changed = 0;
         if (parts.image) {
             const std::vector<std::uint8_t>& sheet = ImageOf(picture);
@@ -156,7 +157,7 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
             writes.push_back({first.paletteOffset, PaletteOf(picture)});
         }
         if (!writes.empty()) {
-            WriteRomRanges(romPath, writes);
+            WriteRomRanges(romPath, writes, policy);
         }
         outcome.framesChanged = changed;
     });

@@ -39,7 +39,8 @@ std::vector<std::uint8_t> SheetFrameTiles(std::span<const std::uint8_t> sheet,
 // be read fails the whole export with its message; nothing is written then.
 std::optional<Message> ExportSheet(const std::filesystem::path& sheetPath,
                                    const std::filesystem::path& romPath,
-                                   std::span<const FramePlace> frames);
+                                   std::span<const FramePlace> frames,
+                                   const FileOperations& files = PosixFileOperations());
 
 // Reads a sheet of 1 to frames.size() frames (a PNG, or a 4-bit bitmap of the right size) and
 // writes frames 0 to n - 1 and, once, the sheet's palette at the first frame's palette offset.
@@ -53,6 +54,6 @@ struct SheetImportOutcome {
 SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
                                const std::filesystem::path& romPath,
                                std::span<const FramePlace> frames, ImportParts parts,
-                               const StringTable& strings);
+                               const StringTable& strings, const WritePolicy& writes = {});
 
 }  // namespace kestrel

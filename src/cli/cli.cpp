@@ -11,7 +11,7 @@ namespace kestrel::cli {
 namespace {
 
 constexpr const char* kUsageText =
-    "Usage: kestrel-cli [--profile FILE] COMMAND ARGS...\n"
+    "Usage: kestrel-cli [--profile FILE] [--no-backup] COMMAND ARGS...\n"
     "\n"
     "Commands:\n"
     "  info ROM [--json]                      game, profile values and frame limits\n"
@@ -29,6 +29,7 @@ constexpr const char* kUsageText =
     "\n"
     "The profile is the file --profile names, else the first Sprites.ini found in\n"
     "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, ../share/kestrel.\n"
+    "Before the first write into a ROM its original is kept as ROM.orig; --no-backup skips it.\n"
     "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
 
 }  // namespace
@@ -49,6 +50,7 @@ void PrintMessageLines(std::ostream& stream, const std::string& text) {
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
         std::ostream& out, std::ostream& err, bool errIsTerminal) {
     std::filesystem::path named;
+    bool keepOriginal = true;
     std::size_t i = 0;
     while (i < argv.size() && argv[i].starts_with("-")) {
         if (argv[i] == "--help" || argv[i] == "-h") {
@@ -58,6 +60,11 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         if (argv[i] == "--profile" && i + 1 < argv.size()) {
             named = argv[i + 1];
             i += 2;
+            continue;
+        }
+        if (argv[i] == "--no-backup") {
+            keepOriginal = false;
+            ++i;
             continue;
         }
         err << "kestrel-cli: unknown option " << argv[i] << "\n" << kUsageText;
@@ -82,7 +89,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         FindProfile({named, UserConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                      executable.parent_path()})
             .path;
-    const Context ctx{profile, out, err, errIsTerminal};
+    const Context ctx{profile, out, err, errIsTerminal, keepOriginal};
     return it->second(ctx, Args(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end()));
 }
 

@@ -29,7 +29,11 @@ int Fail(const Context& ctx, const std::string& text) {
 
 std::optional<int> OpenForCommand(const Context& ctx, RomSession& session,
                                   const std::string& romPath) {
+    session.writes.keepOriginal = ctx.keepOriginal;
     const OpenOutcome outcome = OpenRom(session, romPath, ctx.profile, StringTable::English());
+    if (outcome.recovery) {
+        PrintMessageLines(ctx.err, outcome.recovery->text);
+    }
     switch (outcome.kind) {
         case OpenOutcome::Kind::NotAFile:
             return Fail(ctx, "kestrel-cli: " + romPath + ": no such file");

@@ -21,6 +21,7 @@ struct Context {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;
+    bool keepOriginal = true;  // NAME.orig before the first write; off with --no-backup
     // How export-all makes its bitmaps durable; tests put a failing one in its place.
     std::function<void(const std::filesystem::path&)> syncFolder = SyncFolderFileSystem;
 };

@@ -24,7 +24,8 @@ namespace {
 std::optional<Message> ExportLoadedFrame(const RomSession& session, const RomView& rom,
                                          const std::filesystem::path& bitmap, ImageFileType type,
                                          Durability durability) {
-    return ExportBitmap(bitmap, rom, PlaceOf(session.sprite), type, durability);
+    return ExportBitmap(bitmap, rom, PlaceOf(session.sprite), type, durability,
+                        *session.writes.files);
 }
 
 // One frame of export-all from start to end: loaded from the command's view, turned into the
@@ -95,8 +96,8 @@ int RunImport(const Context& ctx, const Args& args) {
             return Fail(ctx, importError.MismatchMessage(strings).text);
         }
     }
-    if (const auto message =
-            ImportBitmap(bitmap, session.rom.strCurrentROM, PlaceOf(s), parts, strings)) {
+    if (const auto message = ImportBitmap(bitmap, session.rom.strCurrentROM, PlaceOf(s), parts,
+                                          strings, session.writes)) {
         return Fail(ctx, message->text);
     }
     ctx.out << "Sprite " << int{*index} << ", frame " << int{*frame} << ": imported "

@@ -61,7 +61,8 @@ int RunExportSheet(const Context& ctx, const Args& args) {
     if (const auto failed = LoadFrames(ctx, session, *index, places)) {
         return *failed;
     }
-    if (const auto message = ExportSheet(args[2], session.rom.strCurrentROM, places)) {
+    if (const auto message =
+            ExportSheet(args[2], session.rom.strCurrentROM, places, *session.writes.files)) {
         return Fail(ctx, message->text);
     }
     ctx.out << args[2] << ": sprite " << int{*index} << ", frames 0 to " << places.size() - 1
@@ -85,8 +86,8 @@ int RunImportSheet(const Context& ctx, const Args& args) {
     if (const auto failed = LoadFrames(ctx, session, *index, places)) {
         return *failed;
     }
-    const SheetImportOutcome outcome =
-        ImportSheet(words[2], session.rom.strCurrentROM, places, parts, StringTable::English());
+    const SheetImportOutcome outcome = ImportSheet(words[2], session.rom.strCurrentROM, places,
+                                                   parts, StringTable::English(), session.writes);
     if (outcome.message) {
         return Fail(ctx, outcome.message->text);
     }

@@ -40,6 +40,8 @@ EditorCommands::EditorCommands(RomSession& session, SpriteEditor& editor,
       windowColour_(windowColour) {}
 
 void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
+    // Taken before the read: a change in between shows as a change at the next check.
+    session_.romStamp = StampOf(session_.rom.strCurrentROM);
     const auto failure = LoadSpriteStructure(session_, AsByte(FieldValue(fields.index)),
                                              AsByte(FieldValue(fields.frame)));
     if (failure) {
@@ -54,6 +56,9 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
                              const std::filesystem::path& profilePath, NavigatorFields& fields) {
     const OpenOutcome outcome = kestrel::OpenRom(session_, romPath, profilePath, strings_);
+    if (outcome.recovery) {
+        prompt_.Tell(*outcome.recovery);
+    }
     if (outcome.message) {
         prompt_.Tell(*outcome.message);
     }
@@ -72,14 +77,38 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     return true;
 }
 
-bool EditorCommands::ConfirmLeavingEdits() {
+bool EditorCommands::ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded) {
+    const OpenRomState& rom = session_.rom;
+    if (!rom.RomLoaded || rom.strCurrentROM.empty() ||
+        StampOf(rom.strCurrentROM) == session_.romStamp) {
+        return true;
+    }
+    if (session_.Changed) {
+        const Message question{Message::Icon::Warning, strings_.Text(1303)};
+        switch (prompt_.Ask(question, Buttons::ReloadSaveAnywayCancel)) {
+            case Answer::SaveAnyway:
+                return true;
+            case Answer::Reload:
+                Reload(fields);
+                return false;
+            default:
+                return false;
+        }
+    }
+    Reload(fields);
+    return !skipWhenReloaded;
+}
+
+bool EditorCommands::ConfirmLeavingEdits(const NavigatorFields& fields) {
     if (!session_.Changed) {
         return true;
     }
     switch (prompt_.Ask(Question(strings_, 1205), Buttons::YesNoCancel)) {
         case Answer::Yes:
-            Save();
-            return true;
+            // Paint still unsaved here means the user kept it when asked about a ROM file
+            // changed on disk: nothing goes away then.
+            Save(fields);
+            return !session_.Changed;
         case Answer::No:
             return true;
         default:
@@ -87,7 +116,11 @@ bool EditorCommands::ConfirmLeavingEdits() {
     }
 }
 
-void EditorCommands::Save() {
+void EditorCommands::Save(const NavigatorFields& fields) {
+    // With nothing unsaved, a file changed on disk is only read again: there is nothing to write.
+    if (!ConfirmRomUnchanged(fields, true)) {
+        return;
+    }
     if (const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset)) {
         prompt_.Tell(*failure);
     }
@@ -120,7 +153,10 @@ void EditorCommands::Go(NavigatorFields& fields) {
 
 void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
     if (session_.Changed && prompt_.Ask(Question(strings_, 1204), Buttons::YesNo) == Answer::Yes) {
-        Save();
+        Save(fields);
+        if (session_.Changed) {
+            return;
+        }
     }
     RunStep(step, fields);
     session_.Changed = false;
@@ -165,6 +201,9 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
 }
 
 void EditorCommands::ChangePalette(std::string_view paletteText, const NavigatorFields& fields) {
+    if (!ConfirmRomUnchanged(fields)) {
+        return;
+    }
     const auto spriteNumber = AsByte(FieldValue(session_.sprite.texts.lblSpriteNumber));
     const auto outcome =
         kestrel::ChangePalette(session_, spriteNumber, AsByte(FieldValue(paletteText)), strings_);

@@ -40,15 +40,23 @@ class EditorCommands {
                  NavigatorFields& fields);
     // Before closing the window or opening another ROM with unsaved edits: Yes saves, No
     // drops them, Cancel (false) keeps everything as it is.
-    bool ConfirmLeavingEdits();
+    bool ConfirmLeavingEdits(const NavigatorFields& fields);
 
-    void Save();
+    // Save writes the frame's tiles; like the palette Change button it first makes sure the
+    // ROM file is still as the editor last read or wrote it (see ConfirmRomUnchanged).
+    void Save(const NavigatorFields& fields);
     void Reload(const NavigatorFields& fields);
     void Go(NavigatorFields& fields);
     // The arrow buttons and their View menu items: offers to save unsaved edits first.
     void GuardedStep(Step step, NavigatorFields& fields);
     // The palette Change button with the palette field's text.
     void ChangePalette(std::string_view paletteText, const NavigatorFields& fields);
+
+    // Before a write: true when it may go on. When another program changed the ROM file since
+    // the editor last read or wrote it, unsaved edits bring the question Reload (load the file
+    // as it is now, dropping them; false), Save Anyway (true) or Cancel (false); without unsaved
+    // edits the frame is read again silently and the write goes on, unless `skipWhenReloaded`.
+    bool ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded = false);
 
   private:
     void LoadAndDraw(const NavigatorFields& fields);

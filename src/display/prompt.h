@@ -1,14 +1,15 @@
 #pragma once
 // What the editor commands need of the window to talk to the user: a message with an OK
-// button, a question with Yes/No or Yes/No/Cancel, and clearing the frame view before a step
-// loads another sprite. The window implements it with message boxes; tests answer in code.
+// button, a question with Yes/No, Yes/No/Cancel or Reload/Save Anyway/Cancel, and clearing the
+// frame view before a step loads another sprite. The window implements it with message boxes;
+// tests answer in code.
 
 #include "rom/message.h"
 
 namespace kestrel {
 
-enum class Buttons { Ok, YesNo, YesNoCancel };
-enum class Answer { Ok, Yes, No, Cancel };
+enum class Buttons { Ok, YesNo, YesNoCancel, ReloadSaveAnywayCancel };
+enum class Answer { Ok, Yes, No, Cancel, Reload, SaveAnyway };
 
 class Prompt {
   public:

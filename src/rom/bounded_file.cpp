@@ -10,9 +10,8 @@
 
 namespace kestrel {
 
-BoundedFile::BoundedFile(const std::filesystem::path& path, Mode mode) {
-    const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    fd_ = ::open(path.c_str(), flags);
+BoundedFile::BoundedFile(const std::filesystem::path& path, Mode /*mode*/) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         throw KestrelError(FileErrorKind(errno), path.string());
     }
@@ -60,30 +59,6 @@ std::uint8_t BoundedFile::ReadByte(std::int64_t offset) const {
     std::uint8_t b = 0;
     Read(offset, std::span(&b, 1));
     return b;
-}
-
-void BoundedFile::Write(std::int64_t offset, std::span<const std::uint8_t> data) {
-    if (!Contains(offset, static_cast<std::int64_t>(data.size()))) {
-        throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
-    }
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
-                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            throw KestrelError(ErrorKind::WriteFailed, "offset " + std::to_string(offset));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-void BoundedFile::Flush() {
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
-        throw KestrelError(ErrorKind::DeviceIoError);
-    }
 }
 
 void MakeWritableByOwner(const std::filesystem::path& path) {

@@ -1,7 +1,7 @@
 #pragma once
-// File access at absolute offsets that never reads or writes outside the file.
-// A read that would pass the end fails; a write must lie wholly inside the current file, so a
-// ROM is never extended or truncated. The file is closed when the object goes away.
+// Reading at absolute offsets that never reads outside the file: a read that would pass the
+// end fails. The file is closed when the object goes away. Writes into a ROM go through the
+// one writer in rom_writer.h.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +14,7 @@ namespace kestrel {
 
 class BoundedFile {
   public:
-    enum class Mode { Read, ReadWrite };
+    enum class Mode { Read };
 
     // Throws KestrelError: FileNotFound, PermissionDenied or FileAccessError.
     BoundedFile(const std::filesystem::path& path, Mode mode);
@@ -33,13 +33,6 @@ class BoundedFile {
     // range passes the end of the file.
     void Read(std::int64_t offset, std::span<std::uint8_t> out) const;
     std::uint8_t ReadByte(std::int64_t offset) const;
-
-    // Writes all of `data` at `offset`; OffsetOutsideFile unless the range lies inside the file.
-    // A short write is WriteFailed.
-    void Write(std::int64_t offset, std::span<const std::uint8_t> data);
-
-    // Pushes written data to the disk; DeviceIoError on failure.
-    void Flush();
 
   private:
     int fd_ = -1;

@@ -52,6 +52,14 @@ std::string_view Describe(ErrorKind kind) {
             return "Frame has no tiles";
         case ErrorKind::TargetIsTheRom:
             return "The target is the ROM file itself";
+        case ErrorKind::OriginalCopyFailed:
+            return "The original copy of the ROM could not be made";
+        case ErrorKind::JournalPending:
+            return "The rollback journal of an unfinished write lies beside the ROM";
+        case ErrorKind::JournalWriteFailed:
+            return "The rollback journal could not be written";
+        case ErrorKind::RestoreFailed:
+            return "The earlier bytes could not be put back; the journal keeps them";
         case ErrorKind::InvalidBitmap:
             return "Invalid bitmap";
     }

@@ -24,6 +24,10 @@ enum class ErrorKind : int {
     NoFrameDecoded = 381,
     FrameHasNoTiles = 382,
     TargetIsTheRom = 383,
+    OriginalCopyFailed = 386,
+    JournalPending = 387,
+    JournalWriteFailed = 388,
+    RestoreFailed = 389,
     InvalidBitmap = 481,
 };
 

@@ -5,6 +5,7 @@
 #include "rom/error.h"
 #include "rom/frame_limits.h"
 #include "rom/ini_file.h"
+#include "rom/rom_writer.h"
 #include "rom/sprite_load.h"
 
 namespace kestrel {
@@ -24,18 +25,49 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
     return identity;
 }
 
+namespace {
+
+std::string WithPath(std::string text, const std::filesystem::path& path) {
+    if (const std::size_t at = text.find("%1"); at != std::string::npos) {
+        text.replace(at, 2, path.string());
+    }
+    return text;
+}
+
+std::optional<Message> RecoveryMessage(const Recovery& recovery,
+                                       const std::filesystem::path& journal,
+                                       const StringTable& strings) {
+    switch (recovery.kind) {
+        case Recovery::Kind::None:
+            return std::nullopt;
+        case Recovery::Kind::Restored:
+            return Message{Message::Icon::Warning, WithPath(strings.Text(1300), journal)};
+        case Recovery::Kind::Damaged:
+            return Message{Message::Icon::Critical, WithPath(strings.Text(1301), journal)};
+        case Recovery::Kind::Failed:
+            return Message{Message::Icon::Critical, WithPath(strings.Text(1302), journal) +
+                                                        std::string(kCrLf) + recovery.detail};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
                     const std::filesystem::path& profilePath, const StringTable& strings) {
     if (!FileExists(romPath)) {
         return {};
     }
+    const std::optional<Message> recovery = RecoveryMessage(
+        RecoverInterruptedWrite(romPath, *session.writes.files), JournalPathOf(romPath), strings);
     RomIdentity identity;
     try {
         identity = ReadRomIdentity(*session.romView.For(romPath), profilePath);
     } catch (const KestrelError& error) {
         session.romView.Drop();
         return {OpenOutcome::Kind::Unreadable,
-                Message{Message::Icon::Critical, ProcedureFailureMessage(error, "mnuOpen_Click")}};
+                Message{Message::Icon::Critical, ProcedureFailureMessage(error, "mnuOpen_Click")},
+                recovery};
     }
     OpenRomState& state = session.rom;
     if (!identity.lookup.profile) {
@@ -47,7 +79,7 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
             state.GameName = identity.lookup.name;
         }
         return {OpenOutcome::Kind::ProfileIncomplete,
-                Message{Message::Icon::Warning, strings.Text(1200)}};
+                Message{Message::Icon::Warning, strings.Text(1200)}, recovery};
     }
     const GameProfile& profile = *identity.lookup.profile;
     state.strCurrentROM = romPath.string();
@@ -60,7 +92,8 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
     // The previous ROM's frame must not survive into this one, even when sprite 0 fails to load:
     // saving it would write another file's tiles here.
     session.sprite = LoadedSprite{};
-    OpenOutcome outcome{OpenOutcome::Kind::Opened, LoadSpriteStructure(session, 0, 0)};
+    session.romStamp = StampOf(romPath);
+    OpenOutcome outcome{OpenOutcome::Kind::Opened, LoadSpriteStructure(session, 0, 0), recovery};
     session.Changed = false;
     BuildFrameLimits(GamePrefix(state), session.FrameLimits);
     return outcome;

@@ -27,7 +27,8 @@ struct RomIdentity {
 // Throws KestrelError when the file cannot be read.
 RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& profilePath);
 
-// Open ROM, from the chosen path on. Reads and checks everything first and commits only a
+// Open ROM, from the chosen path on. First puts back the earlier bytes of a write that did not
+// finish (its journal beside the ROM). Reads and checks everything first and commits only a
 // complete profile, so a failed open after an earlier one keeps the earlier ROM open.
 struct OpenOutcome {
     enum class Kind {
@@ -38,6 +39,9 @@ struct OpenOutcome {
     };
     Kind kind = Kind::NotAFile;
     std::optional<Message> message;
+    // Shown before `message`: what became of an unfinished earlier write found beside the ROM
+    // (its earlier bytes put back, or a journal too damaged to use).
+    std::optional<Message> recovery;
 };
 OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
                     const std::filesystem::path& profilePath, const StringTable& strings);

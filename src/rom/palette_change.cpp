@@ -1,10 +1,11 @@
 #include "rom/palette_change.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/rom_writer.h"
 #include "rom/sprite_records.h"
 
 namespace kestrel {
@@ -73,20 +74,22 @@ PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumbe
     }
     try {
         session.romView.Drop();
-        BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
         const std::int64_t header = state.SpriteBankOffset + spriteNumber * kSpriteHeaderSize;
-        // Both bytes must lie in the file before the first of them is written.
-        if (!rom.Contains(header, kByte12 + 1)) {
-            throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(header));
+        std::vector<RomRange> ranges{{header + kPaletteNumberByte, {paletteNumber}}};
+        Byte12Change change;
+        {
+            const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
+            // Both bytes must lie in the file before the first of them is written.
+            if (!rom.Contains(header, kByte12 + 1)) {
+                throw KestrelError(ErrorKind::OffsetOutsideFile,
+                                   "offset " + std::to_string(header));
+            }
+            change = Byte12For(paletteNumber, rom.ReadByte(header + kByte12));
         }
-        const std::array<std::uint8_t, 1> number{paletteNumber};
-        rom.Write(header + kPaletteNumberByte, number);
-        const Byte12Change change = Byte12For(paletteNumber, rom.ReadByte(header + kByte12));
         if (change.write) {
-            const std::array<std::uint8_t, 1> byte12{*change.write};
-            rom.Write(header + kByte12, byte12);
+            ranges.push_back({header + kByte12, {*change.write}});
         }
-        rom.Flush();
+        session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
         return {std::nullopt, change.reload};
     } catch (const KestrelError& error) {
         return {Message{Message::Icon::Critical, ProcedureFailureMessage(error, "ChangePalette")},

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "rom/file_stamp.h"
 #include "rom/message.h"
 #include "rom/rom_view.h"
+#include "rom/rom_writer.h"
 
 namespace kestrel {
 
@@ -75,6 +77,10 @@ struct RomSession {
     std::vector<std::uint8_t> FrameLimits;  // highest frame of each sprite of the open game
     bool Changed = false;                   // unsaved pixel edits
     RomViewCache romView;                   // the bytes of the open ROM as last read
+    WritePolicy writes;                     // how the operations write into the ROM file
+    // The ROM file as of the last read or write of the frame; another stamp on disk means
+    // another program changed it since.
+    std::optional<FileStamp> romStamp;
 };
 
 // "BPRE - BPR English v1.0"; empty while no game was recognised (the window shows "None").

@@ -5,6 +5,7 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/rom_writer.h"
 #include "rom/tile_codec.h"
 
 namespace kestrel {
@@ -62,32 +63,32 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
         }
         session.romView.Drop();
         MakeWritableByOwner(state.strCurrentROM);
-        BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::ReadWrite);
-        const std::vector<std::uint8_t> packed =
-            PackTiles(std::span(sprite.Pixels).first(sprite.PixelCount()));
+        std::vector<RomRange> ranges{
+            {offset, PackTiles(std::span(sprite.Pixels).first(sprite.PixelCount()))}};
+        const std::vector<std::uint8_t>& packed = ranges.front().bytes;
         const auto size = static_cast<std::int64_t>(packed.size());
-        if (!rom.Contains(offset, size)) {
-            throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
-        }
-
-        // The copy is rewritten only where it really is: the same bytes as the frame before
-        // this save. Elsewhere the delta would land on unrelated data.
-        bool writeTwin = false;
-        std::int64_t twinOffset = offset;
-        if (*sprite.DecodedIndex == kTwinSprite) {
-            const std::string prefix = GamePrefix(state);
-            if (prefix == "BPR" || prefix == "BPG") {
-                twinOffset += Sprite89TwinDelta(prefix, LanguageLetter(state));
-                writeTwin =
-                    rom.Contains(twinOffset, size) && ReadRange(rom, offset, packed.size()) ==
-                                                          ReadRange(rom, twinOffset, packed.size());
+        {
+            const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
+            if (!rom.Contains(offset, size)) {
+                throw KestrelError(ErrorKind::OffsetOutsideFile,
+                                   "offset " + std::to_string(offset));
+            }
+            // The copy is rewritten only where it really is: the same bytes as the frame before
+            // this save. Elsewhere the delta would land on unrelated data.
+            if (*sprite.DecodedIndex == kTwinSprite) {
+                const std::string prefix = GamePrefix(state);
+                if (prefix == "BPR" || prefix == "BPG") {
+                    const std::int64_t twinOffset =
+                        offset + Sprite89TwinDelta(prefix, LanguageLetter(state));
+                    if (rom.Contains(twinOffset, size) &&
+                        ReadRange(rom, offset, packed.size()) ==
+                            ReadRange(rom, twinOffset, packed.size())) {
+                        ranges.push_back({twinOffset, packed});
+                    }
+                }
             }
         }
-        rom.Write(offset, packed);
-        if (writeTwin) {
-            rom.Write(twinOffset, packed);
-        }
-        rom.Flush();
+        session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "SaveSprite")};

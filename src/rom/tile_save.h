@@ -12,7 +12,8 @@ namespace kestrel {
 
 // Packs Pixels into tiles and writes them at `offset`, plus the copy of sprite 89 in BPR and BPG
 // when the bytes at the copy's place equal the frame's current bytes. A range outside the file
-// is refused before anything is written; the data is flushed before success.
+// is refused before anything is written. Both ranges go to WriteRomRanges as one transaction:
+// on disk together before success, or neither.
 std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset);
 
 inline constexpr std::uint8_t kTwinSprite = 89;

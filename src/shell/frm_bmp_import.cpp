@@ -27,13 +27,15 @@ constexpr int kLargestPreview = 1024;
 }  // namespace
 
 frmBMPImport::frmBMPImport(QWidget* owner, const RomSession& session, const StringTable& strings,
-                           FileDialogBackend fileDialogs, MessageBoxBackend messageBoxes)
+                           FileDialogBackend fileDialogs, MessageBoxBackend messageBoxes,
+                           std::function<bool()> mayWrite)
     : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       session_(session),
       strings_(strings),
       fileDialogs_(std::move(fileDialogs)),
-      messageBoxes_(std::move(messageBoxes)) {
+      messageBoxes_(std::move(messageBoxes)),
+      mayWrite_(std::move(mayWrite)) {
     setObjectName(QStringLiteral("frmBMPImport"));
     setModal(true);
     setFont(UiFont(8.25));
@@ -138,11 +140,14 @@ void frmBMPImport::RenderBitmapPreview(const QString& path, int width, int heigh
 }
 
 void frmBMPImport::cmdSave_Click() {
+    if (mayWrite_ && !mayWrite_()) {
+        return;
+    }
     const LoadedSprite& sprite = session_.sprite;
     // Both parts are checked before either is written, so a refusal leaves the ROM as it was.
-    if (const auto refused =
-            ImportBitmap(ToPath(strBitmapPath_), session_.rom.strCurrentROM, PlaceOf(sprite),
-                         ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_)) {
+    if (const auto refused = ImportBitmap(
+            ToPath(strBitmapPath_), session_.rom.strCurrentROM, PlaceOf(sprite),
+            ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_, session_.writes)) {
         Tell(*refused);
     }
     accept();

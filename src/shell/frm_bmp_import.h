@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <functional>
 
 #include "bitmap/import_check.h"
 #include "rom/rom_session.h"
@@ -20,9 +21,12 @@ namespace kestrel {
 class frmBMPImport : public QDialog {
     Q_OBJECT
   public:
-    // Reads the main window's state through `session`; writes only the ROM file on Save.
+    // Reads the main window's state through `session`; writes only the ROM file on Save, and
+    // only once `mayWrite` (when given) agrees: the window's check that no other program
+    // changed the file meanwhile, which may read the frame again first.
     frmBMPImport(QWidget* owner, const RomSession& session, const StringTable& strings,
-                 FileDialogBackend fileDialogs, MessageBoxBackend messageBoxes);
+                 FileDialogBackend fileDialogs, MessageBoxBackend messageBoxes,
+                 std::function<bool()> mayWrite = {});
 
     // The dialog's size as laid out, in twips; the preview is placed against its width. Qt
     // takes it as the inner size, so that the buttons at the bottom stay inside the window.
@@ -52,6 +56,7 @@ class frmBMPImport : public QDialog {
     const StringTable& strings_;
     FileDialogBackend fileDialogs_;
     MessageBoxBackend messageBoxes_;
+    std::function<bool()> mayWrite_;
     QString strBitmapPath_;
     ImportErrorText importError_;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSettings>
 #include <QUrl>
 
 #include "bitmap/bitmap_export.h"
@@ -71,6 +72,9 @@ QColor FromScreenColour(std::int32_t screen) {
     const auto bgr = static_cast<std::uint32_t>(screen);
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
+
+// Whether the first write into a ROM keeps NAME.orig beside it.
+const QString kKeepOriginalKey = QStringLiteral("options/keepOriginal");
 
 const QColor kGridColor(128, 128, 128);
 const QColor kBorderColor(0, 0, 0);
@@ -345,6 +349,7 @@ void frmKestrel::BuildMenus() {
     add(mnuTools,
         {{mnuSeparator5, "mnuSeparator5", "-", 0, {}},
          {mnuExpertMode, "mnuExpertMode", "Expert Mode", 18, QKeySequence(Qt::CTRL | Qt::Key_M)}});
+    add(mnuTools, {{mnuKeepOriginal, "mnuKeepOriginal", "Keep Original Copy", 1306, {}}});
     title(mnuHelp, "mnuHelp", "&Help", 19);
     add(mnuHelp,
         {{mnuReadme, "mnuReadme", "Readme", 0, {}}, {mnuAbout, "mnuAbout", "About", 20, {}}});
@@ -367,6 +372,10 @@ void frmKestrel::BuildMenus() {
     connect(&mnuImportSheet, &QAction::triggered, this, &frmKestrel::mnuImportSheet_Click);
     connect(&mnuExportSheet, &QAction::triggered, this, &frmKestrel::mnuExportSheet_Click);
     connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
+    mnuKeepOriginal.setCheckable(true);
+    mnuKeepOriginal.setChecked(QSettings().value(kKeepOriginalKey, true).toBool());
+    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+    connect(&mnuKeepOriginal, &QAction::triggered, this, &frmKestrel::mnuKeepOriginal_Click);
     connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
             &frmKestrel::mnuGridsDrawingCanvas_Click);
     connect(&mnuGridsPalette, &QAction::triggered, this, &frmKestrel::mnuGridsPalette_Click);
@@ -437,6 +446,12 @@ void frmKestrel::mnuExpertMode_Click() {
     KeepChoices();
 }
 
+void frmKestrel::mnuKeepOriginal_Click() {
+    QSettings settings;
+    settings.setValue(kKeepOriginalKey, mnuKeepOriginal.isChecked());
+    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+}
+
 void frmKestrel::mnuGridsDrawingCanvas_Click() {
     for (const auto& line : lneTileEditGrid) {
         line->setVisible(mnuGridsDrawingCanvas.isChecked());
@@ -470,7 +485,11 @@ void frmKestrel::mnuImportBitmap_Click() {
 }
 
 void frmKestrel::ImportBitmapFile(const QString& file) {
-    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages);
+    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
+        const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
+        ShowLoadedSprite();
+        return mayWrite;
+    });
     SetImportDialog(&dialog);
     if (!file.isEmpty()) {
         // Shown first, so that a refusal of the file stands over the dialog it belongs to.
@@ -484,7 +503,7 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
 }
 
 void frmKestrel::closeEvent(QCloseEvent* event) {
-    if (!commands_.ConfirmLeavingEdits()) {
+    if (!commands_.ConfirmLeavingEdits(Fields())) {
         event->ignore();
         ShowState();
         return;
@@ -534,7 +553,7 @@ void frmKestrel::ConnectCommands() {
     connect(&mnuReloadSprite, &QAction::triggered, this,
             [this] { RunCommand([this](NavigatorFields& f) { commands_.Reload(f); }); });
     connect(&mnuSave, &QAction::triggered, this, [this] {
-        commands_.Save();
+        commands_.Save(Fields());
         ShowState();
     });
     connect(&cmdPaletteChange, &QPushButton::clicked, this, [this] {
@@ -605,7 +624,7 @@ void frmKestrel::RunGo() {
 }
 
 void frmKestrel::mnuOpen_Click() {
-    if (!commands_.ConfirmLeavingEdits()) {
+    if (!commands_.ConfirmLeavingEdits(Fields())) {
         ShowState();
         return;
     }
@@ -719,7 +738,11 @@ void frmKestrel::Tell(const Message& message) {
 }
 
 Answer frmKestrel::Ask(const Message& question, Buttons buttons) {
-    return backends_.messages({this, question.icon, FromStd(question.text), buttons});
+    QStringList captions;
+    if (buttons == Buttons::ReloadSaveAnywayCancel) {
+        captions = {FromStd(strings_.Text(1304)), FromStd(strings_.Text(1305))};
+    }
+    return backends_.messages({this, question.icon, FromStd(question.text), buttons, captions});
 }
 
 void frmKestrel::ClearSpriteView() {

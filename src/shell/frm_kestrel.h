@@ -194,6 +194,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuGridsPalette{this};
     QAction mnuSeparator5{this};
     QAction mnuExpertMode{this};
+    QAction mnuKeepOriginal{this};
     QMenu mnuHelp{this};
     QAction mnuReadme{this};
     QAction mnuAbout{this};
@@ -233,6 +234,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuOpen_Click();
     void mnuExportBitmap_Click();
     void mnuExpertMode_Click();
+    void mnuKeepOriginal_Click();
     void mnuGridsDrawingCanvas_Click();
     void mnuGridsPalette_Click();
     void mnuReadme_Click();

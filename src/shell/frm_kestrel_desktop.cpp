@@ -42,7 +42,7 @@ FoundFile frmKestrel::Profile() const {
 }
 
 void frmKestrel::OpenNamedRom(const std::filesystem::path& rom) {
-    if (!commands_.ConfirmLeavingEdits()) {
+    if (!commands_.ConfirmLeavingEdits(Fields())) {
         ShowState();
         return;
     }

@@ -55,12 +55,16 @@ void frmKestrel::mnuImportSheet_Click() {
     const Answer palette =
         Ask(Message{Message::Icon::Warning, strings_.Text(kImportSheetPaletteQuestion)},
             Buttons::YesNo);
+    if (!commands_.ConfirmRomUnchanged(Fields())) {
+        ShowLoadedSprite();
+        return;
+    }
     const SpriteFrames frames = LoadSpriteFrames(session_, *index);
     if (frames.failure) {
         Tell(*frames.failure);
-    } else if (const SheetImportOutcome outcome =
-                   ImportSheet(ToPath(chosen), session_.rom.strCurrentROM, frames.places,
-                               ImportParts{true, palette == Answer::Yes}, strings_);
+    } else if (const SheetImportOutcome outcome = ImportSheet(
+                   ToPath(chosen), session_.rom.strCurrentROM, frames.places,
+                   ImportParts{true, palette == Answer::Yes}, strings_, session_.writes);
                outcome.message) {
         Tell(*outcome.message);
     }

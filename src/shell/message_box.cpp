@@ -1,6 +1,7 @@
 #include "shell/message_box.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kestrel {
 
@@ -10,7 +11,16 @@ MessageBoxBackend QtMessageBoxBackend() {
             request.icon == Message::Icon::Critical ? QMessageBox::Critical : QMessageBox::Warning,
             QString::fromLatin1(kProgramTitle), QString(request.text).replace("\r\n", "\n"),
             QMessageBox::NoButton, request.owner);
+        QPushButton* reload = nullptr;
+        QPushButton* saveAnyway = nullptr;
         switch (request.buttons) {
+            case Buttons::ReloadSaveAnywayCancel:
+                reload = box.addButton(request.captions.value(0), QMessageBox::DestructiveRole);
+                saveAnyway = box.addButton(request.captions.value(1), QMessageBox::AcceptRole);
+                box.addButton(QMessageBox::Cancel);
+                box.setDefaultButton(QMessageBox::Cancel);
+                box.setEscapeButton(QMessageBox::Cancel);
+                break;
             case Buttons::Ok:
                 box.setStandardButtons(QMessageBox::Ok);
                 break;
@@ -22,7 +32,14 @@ MessageBoxBackend QtMessageBoxBackend() {
                 box.setEscapeButton(QMessageBox::Cancel);
                 break;
         }
-        switch (box.exec()) {
+        const int chosen = box.exec();
+        if (box.clickedButton() != nullptr && box.clickedButton() == reload) {
+            return Answer::Reload;
+        }
+        if (box.clickedButton() != nullptr && box.clickedButton() == saveAnyway) {
+            return Answer::SaveAnyway;
+        }
+        switch (chosen) {
             case QMessageBox::Yes:
                 return Answer::Yes;
             case QMessageBox::No:

@@ -4,6 +4,7 @@
 // box, tests answer in code.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +18,8 @@ struct MessageBoxRequest {
     Message::Icon icon = Message::Icon::Critical;
     QString text;
     Buttons buttons = Buttons::Ok;
+    // The captions of Reload and Save Anyway, in the window's language; Cancel is Qt's own.
+    QStringList captions = {};
 };
 
 using MessageBoxBackend = std::function<Answer(const MessageBoxRequest&)>;

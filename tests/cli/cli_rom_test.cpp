@@ -209,5 +209,69 @@ TEST(CliPalette, ChangesOrRefusesAndLeavesRefusedRomsUntouched) {
     EXPECT_EQ(after[static_cast<std::size_t>(game.HeaderOffset(1) + 12)], 0x23);
 }
 
+TEST(CliWrites, KeepTheOriginalUnlessToldNotToAndPutBackAnUnfinishedWrite) {
+    SyntheticGame game;
+    game.AddPalette(0).AddPalette(3).AddSprite(SyntheticSprite{});
+    for (const bool keep : {true, false}) {
+        TempDir dir;
+        const auto files = game.WriteTo(dir);
+        const auto before = ReadBytes(files.rom);
+        std::vector<std::string> args{"--profile", files.profile.string()};
+        if (!keep) {
+            args.push_back("--no-backup");
+        }
+        for (const char* word : {"palette", "", "0", "3"}) {
+            args.push_back(*word ? word : files.rom.string());
+        }
+        const auto result = RunCli(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(ReadBytes(files.rom), before);
+        const std::filesystem::path original = files.rom.string() + ".orig";
+        ASSERT_EQ(std::filesystem::exists(original), keep);
+        if (keep) {
+            EXPECT_EQ(ReadBytes(original), before);
+        }
+    }
+
+    TempDir dir;
+    const auto files = game.WriteTo(dir);
+    const auto earlier = ReadBytes(files.rom);
+    auto changed = earlier;
+    changed[game.HeaderOffset(0) + 2] = 0x44;
+    test::WriteBytes(files.rom, changed);
+    // The journal of a palette-number write cut short: the ROM's size, one range (offset,
+    // length 1, the earlier byte), the checksum.
+    std::vector<std::uint8_t> journal{'K', 'E', 'S', 'T', 'R', 'E', 'L', 'J'};
+    for (int i = 0; i < 8; ++i) {
+        journal.push_back(static_cast<std::uint8_t>(earlier.size() >> (8 * i)));
+    }
+    journal.insert(journal.end(), {1, 0, 0, 0});
+    const auto offset = static_cast<std::uint64_t>(game.HeaderOffset(0) + 2);
+    for (int i = 0; i < 8; ++i) {
+        journal.push_back(static_cast<std::uint8_t>(offset >> (8 * i)));
+    }
+    journal.insert(journal.end(), {1, 0, 0, 0, earlier[offset]});
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t b : journal) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) {
+        journal.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    }
+    test::WriteBytes(files.rom.string() + ".journal", journal);
+    const auto info = RunCli({"--profile", files.profile.string(), "info", files.rom.string()});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_EQ(info.err,
+              "A write into this ROM did not finish; Kestrel has put the earlier bytes "
+              "back from " +
+                  files.rom.string() + ".journal.\n");
+    EXPECT_EQ(ReadBytes(files.rom), earlier);
+    EXPECT_FALSE(std::filesystem::exists(files.rom.string() + ".journal"));
+}
+
 }  // namespace
 }  // namespace kestrel

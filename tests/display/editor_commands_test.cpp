@@ -200,7 +200,7 @@ TEST_F(EditorCommandsTest, ReloadDropsUnsavedPaintWithoutAQuestion) {
 }
 
 TEST_F(EditorCommandsTest, LeavingWithUnsavedPaintAsksYesNoCancel) {
-    EXPECT_TRUE(commands.ConfirmLeavingEdits());
+    EXPECT_TRUE(commands.ConfirmLeavingEdits(fields));
     EXPECT_TRUE(prompt.asked.empty());
     const auto original = Tiles(0, 0);
     const struct {
@@ -212,7 +212,7 @@ TEST_F(EditorCommandsTest, LeavingWithUnsavedPaintAsksYesNoCancel) {
     for (const auto& c : cases) {
         Paint();
         prompt.answers = {c.answer};
-        EXPECT_EQ(commands.ConfirmLeavingEdits(), c.proceeds);
+        EXPECT_EQ(commands.ConfirmLeavingEdits(fields), c.proceeds);
         EXPECT_EQ(Tiles(0, 0) != original, c.saves);
         EXPECT_EQ(session.Changed, !c.saves);
     }

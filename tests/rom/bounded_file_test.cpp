@@ -61,23 +61,6 @@ TYPED_TEST(BoundedReads, ReadsInsideAndRefusesToPassTheEnd) {
     }
 }
 
-TEST(BoundedFile, WriteNeverChangesTheFileSize) {
-    TempDir dir;
-    test::WriteBytes(dir / "f.bin", Ramp(8));
-    {
-        BoundedFile f(dir / "f.bin", BoundedFile::Mode::ReadWrite);
-        const std::array<std::uint8_t, 2> two{0xAA, 0xBB};
-        f.Write(6, two);
-        EXPECT_THROW(f.Write(7, two), KestrelError);
-        EXPECT_THROW(f.Write(-1, two), KestrelError);
-        f.Flush();
-    }
-    const auto bytes = test::ReadBytes(dir / "f.bin");
-    ASSERT_EQ(bytes.size(), 8u);
-    EXPECT_EQ(bytes[6], 0xAA);
-    EXPECT_EQ(bytes[7], 0xBB);
-}
-
 TYPED_TEST(BoundedReads, OpenFailuresHaveTheirOwnKinds) {
     TempDir dir;
     try {

@@ -1,6 +1,9 @@
 // The bitmap import dialog against a frame of the main window's state: start state, the checks
 // and their messages, the ready state with its preview, Save and Cancel.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
@@ -404,6 +407,33 @@ class ImportDialogTest : public QObject {
         QCOMPARE(w.lblSpriteNumber.text(), QStringLiteral("5"));
         QCOMPARE(w.WidthB(), std::int16_t{64});
         QCOMPARE(w.SpriteOff(), std::int32_t(o.game.GraphicsOffset(5, 0)));
+    }
+
+    void aRomChangedByAnotherProgramIsAskedAboutBeforeTheImportWrites() {
+        OpenedGame o;
+        test::ClickAt(o.window->picEditTile, test::Cell(0, 0));
+        QVERIFY(o.window->Changed());
+        std::vector<std::uint8_t> theirs = test::ReadBytes(o.game.Rom());
+        theirs[static_cast<std::size_t>(o.game.GraphicsOffset(0, 0))] ^= 0xFF;
+        test::WriteBytes(o.game.Rom(), theirs);
+        const struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, o.game.Rom().c_str(), later, 0), 0);
+        const std::filesystem::path bitmap = o.game.Folder() / "sprite0.bmp";
+        test::WriteBitmap4(bitmap, 16, 32, Pattern(16, 32), Colors());
+
+        Import(o, [&](frmBMPImport& dialog) {
+            o.user.files.push_back(QString::fromStdString(bitmap.string()));
+            dialog.cmdLoad.click();
+            o.user.answers = {Answer::Cancel};
+            dialog.cmdSave.click();
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(test::ReadBytes(o.game.Rom()), theirs);
+            o.user.answers = {Answer::SaveAnyway};
+            dialog.cmdSave.click();
+        });
+        QCOMPARE(o.user.messages.size(), std::size_t{2});
+        QVERIFY(o.user.messages[0].buttons == Buttons::ReloadSaveAnywayCancel);
+        QCOMPARE(o.FrameBytes(0, 0), Tiles(Pattern(16, 32), 16, 32));
     }
 
     void closingTheMainWindowClosesTheDialog() {

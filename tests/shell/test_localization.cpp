@@ -229,7 +229,8 @@ void LocalizationTest::englishMenusReadAsLaidDown() {
              (QStringList{"Open...", "Recent ROMs", "Save", "-", "Import Bitmap", "Export Bitmap",
                           "&Import Sprite Sheet...", "E&xport Sprite Sheet...", "-", "Exit"}));
     QCOMPARE(window.mnuTools.title(), QStringLiteral("&Options"));
-    QCOMPARE(ItemTexts(window.mnuTools), (QStringList{"Grid", "-", "Expert Mode"}));
+    QCOMPARE(ItemTexts(window.mnuTools),
+             (QStringList{"Grid", "-", "Expert Mode", "Keep Original Copy"}));
     QCOMPARE(ItemTexts(window.mnuShowGridlines), (QStringList{"Drawing Canvas", "Palette"}));
     QCOMPARE(window.mnuHelp.title(), QStringLiteral("&Help"));
     QCOMPARE(ItemTexts(window.mnuHelp), (QStringList{"Readme", "About..."}));
