@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the ROM model as a ROM file held in memory: open, load a sprite's
-// frame through the in-memory view as the editor does, and, as the input chooses, export it as a
-// bitmap or a PNG and save it and change the palette number. Nothing may crash, read or write
+// frame through the in-memory view as the editor does, by slot or by game ID, and, as the input
+// chooses, export it as a bitmap or a PNG, save it, change the palette number and list every
+// sprite. Nothing may crash, read or write
 // outside a buffer, or change the file's size.
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,9 @@
 
 #include "bitmap/bitmap_export.h"
 #include "memory_file.h"
+#include "rom/error.h"
 #include "rom/rom_operations.h"
+#include "rom/sprite_list.h"
 
 namespace {
 
@@ -22,7 +25,8 @@ const MemoryFile& Profile() {
         std::string text;
         for (const char* code : {"KSTE", "BPRE", "BPGE", "BPEE", "AXVE", "AXPD"}) {
             text += std::string("[") + code +
-                    "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n";
+                    "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n"
+                    "SpritePointers=&H80\nSpritePointerCount=4\n";
         }
         file.Assign(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         return true;
@@ -49,9 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto pick = [&](std::size_t at, int count) {
         return static_cast<std::uint8_t>(at < size ? data[at] % count : 0);
     };
-    const std::uint8_t index = pick(0, 4);
-    // Bit 0: export the frame (bit 1: as PNG, not as bitmap); bit 2: write to the ROM.
-    const std::uint8_t plan = pick(3, 8);
+    // Index 4 lies past the pointer table.
+    const std::uint8_t index = pick(0, 5);
+    // Bit 0: export the frame (bit 1: as PNG, not as bitmap); bit 2: write to the ROM; bit 3:
+    // count by game ID and list every sprite.
+    const std::uint8_t plan = pick(3, 16);
+    session.IndexByGameId = (plan & 8) != 0;
     if (!kestrel::LoadSpriteStructure(session, index, pick(1, 3)) && (plan & 1) != 0) {
         if (const auto view = session.romView.Current()) {
             kestrel::ExportBitmap(
@@ -66,6 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         kestrel::SaveSprite(session, session.sprite.GraphicsOffset);
         kestrel::ChangePalette(session, index, pick(2, 40), strings);
+    }
+    if ((plan & 8) != 0) {
+        try {
+            kestrel::BuildSpriteList(session);
+        } catch (const kestrel::KestrelError&) {
+        }
     }
     if (rom.Contents().size() != size) {
         std::abort();

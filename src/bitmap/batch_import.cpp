@@ -9,6 +9,7 @@
 #include "bitmap/bitmap_messages.h"
 #include "rom/error.h"
 #include "rom/frame_place.h"
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
 #include "rom/rom_writer.h"
@@ -107,9 +108,9 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
                 ++i;
                 continue;
             }
-            if (file.index > session.rom.bytSpriteMax) {
-                refuse(file, "The game's sprites end at " +
-                                 std::to_string(session.rom.bytSpriteMax) + ".");
+            if (file.index > HighestIndex(session)) {
+                refuse(file,
+                       "The game's sprites end at " + std::to_string(HighestIndex(session)) + ".");
                 continue;
             }
             const int lastFrame = FrameLimitOf(session, file.index);

@@ -26,7 +26,10 @@ constexpr const char* kUsageText =
     "                                         write the frames (and palette) of a sheet\n"
     "  import-all ROM DIR [--image] [--palette]\n"
     "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
+    "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "\n"
+    "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
+    "game's own sprite numbering (its pointer table) instead of header slots.\n"
     "The profile is the file --profile names, else the first Sprites.ini found in\n"
     "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, ../share/kestrel.\n"
     "Before the first write into a ROM its original is kept as ROM.orig; --no-backup skips it.\n"
@@ -79,6 +82,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
         {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
         {"import-all", RunImportAll},
+        {"list", RunList},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

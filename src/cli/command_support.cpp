@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
 
@@ -17,6 +18,14 @@ std::optional<std::uint8_t> ByteArgument(const std::string& text) {
                         : std::nullopt;
 }
 
+bool TakeFlag(Args& words, const std::string& flag) {
+    return std::erase(words, flag) > 0;
+}
+
+std::string IndexNoun(const RomSession& session) {
+    return IndexesByGameId(session) ? "game ID" : "sprite";
+}
+
 int Usage(const Context& ctx, const char* synopsis) {
     ctx.err << "kestrel-cli: usage: kestrel-cli [--profile FILE] " << synopsis << "\n";
     return kUsage;
@@ -28,7 +37,8 @@ int Fail(const Context& ctx, const std::string& text) {
 }
 
 std::optional<int> OpenForCommand(const Context& ctx, RomSession& session,
-                                  const std::string& romPath) {
+                                  const std::string& romPath, bool byGameId) {
+    session.IndexByGameId = byGameId;
     session.writes.keepOriginal = ctx.keepOriginal;
     const OpenOutcome outcome = OpenRom(session, romPath, ctx.profile, StringTable::English());
     if (outcome.recovery) {
@@ -43,11 +53,20 @@ std::optional<int> OpenForCommand(const Context& ctx, RomSession& session,
         case OpenOutcome::Kind::Opened:
             break;
     }
+    if (byGameId && !HasPointerTable(session.rom)) {
+        return Fail(ctx, "kestrel-cli: --by-id: the profile of " + GameCaption(session.rom) +
+                             " has no SpritePointers and SpritePointerCount");
+    }
     return std::nullopt;
 }
 
 std::optional<int> CheckIndex(const Context& ctx, const RomSession& session, std::uint8_t index) {
-    if (index > session.rom.bytSpriteMax) {
+    if (index > HighestIndex(session)) {
+        if (IndexesByGameId(session)) {
+            return Fail(ctx, "kestrel-cli: game ID " + std::to_string(index) +
+                                 " is above the highest game ID " +
+                                 std::to_string(HighestIndex(session)) + " of this game");
+        }
         return Fail(ctx, "kestrel-cli: sprite index " + std::to_string(index) +
                              " is above the highest index " +
                              std::to_string(session.rom.bytSpriteMax) + " of this game");
@@ -63,8 +82,8 @@ std::optional<int> LoadFrame(const Context& ctx, RomSession& session, std::uint8
     if (frame > FrameLimitOf(session, index)) {
         return Fail(ctx, "kestrel-cli: frame " + std::to_string(frame) +
                              " is above the last frame " +
-                             std::to_string(FrameLimitOf(session, index)) + " of sprite " +
-                             std::to_string(index));
+                             std::to_string(FrameLimitOf(session, index)) + " of " +
+                             IndexNoun(session) + " " + std::to_string(index));
     }
     if (const auto message = LoadSpriteStructure(session, index, frame)) {
         return Fail(ctx, message->text);

@@ -38,6 +38,7 @@ int RunExportAll(const Context& ctx, const Args& args);
 int RunExportSheet(const Context& ctx, const Args& args);
 int RunImportSheet(const Context& ctx, const Args& args);
 int RunImportAll(const Context& ctx, const Args& args);
+int RunList(const Context& ctx, const Args& args);
 
 // The whole program: options, dispatch, usage text.
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,

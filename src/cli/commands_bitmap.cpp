@@ -14,6 +14,7 @@
 #include "cli/ordered_jobs.h"
 #include "rom/error.h"
 #include "rom/frame_place.h"
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
 
@@ -42,14 +43,16 @@ std::optional<Message> ExportOneFrame(RomSession& worker, const RomView& rom, in
 
 }  // namespace
 
-int RunExport(const Context& ctx, const Args& args) {
+int RunExport(const Context& ctx, const Args& words) {
+    Args args = words;
+    const bool byGameId = TakeFlag(args, "--by-id");
     const auto index = args.size() == 4 ? ByteArgument(args[1]) : std::nullopt;
     const auto frame = args.size() == 4 ? ByteArgument(args[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "export ROM INDEX FRAME OUT.bmp|OUT.png");
+        return Usage(ctx, "export ROM INDEX FRAME OUT.bmp|OUT.png [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, args[0], byGameId)) {
         return *failed;
     }
     if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
@@ -62,8 +65,9 @@ int RunExport(const Context& ctx, const Args& args) {
                                                Durability::SyncedEach)) {
         return Fail(ctx, message->text);
     }
-    ctx.out << args[3] << ": sprite " << int{*index} << ", frame " << int{*frame} << ", "
-            << session.sprite.WidthB << " x " << session.sprite.HeightB << " pixels\n";
+    ctx.out << args[3] << ": " << IndexNoun(session) << " " << int{*index} << ", frame "
+            << int{*frame} << ", " << session.sprite.WidthB << " x " << session.sprite.HeightB
+            << " pixels\n";
     return kSuccess;
 }
 
@@ -73,13 +77,14 @@ int RunImport(const Context& ctx, const Args& args) {
     parts.palette = std::erase(words, std::string("--palette")) > 0;
     // With neither flag the image alone, as the dialog starts.
     parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
+    const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 4 ? ByteArgument(words[1]) : std::nullopt;
     const auto frame = words.size() == 4 ? ByteArgument(words[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette]");
+        return Usage(ctx, "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
         return *failed;
     }
     if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
@@ -100,7 +105,8 @@ int RunImport(const Context& ctx, const Args& args) {
                                           strings, session.writes)) {
         return Fail(ctx, message->text);
     }
-    ctx.out << "Sprite " << int{*index} << ", frame " << int{*frame} << ": imported "
+    ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ", frame " << int{*frame}
+            << ": imported "
             << (parts.image && parts.palette ? "image and palette"
                 : parts.image                ? "image"
                                              : "palette")
@@ -116,11 +122,12 @@ int RunExportAll(const Context& ctx, const Args& args) {
         type = at[1] == "png" ? ImageFileType::Png : ImageFileType::Bitmap;
         words.erase(at, at + 2);
     }
+    const bool byGameId = TakeFlag(words, "--by-id");
     if (words.size() != 2) {
-        return Usage(ctx, "export-all ROM DIR [--format bmp|png]");
+        return Usage(ctx, "export-all ROM DIR [--format bmp|png] [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
         return *failed;
     }
     const std::filesystem::path folder = words[1];
@@ -138,14 +145,15 @@ int RunExportAll(const Context& ctx, const Args& args) {
         }
     }
     const char* extension = type == ImageFileType::Png ? ".png" : ".bmp";
-    const int spriteMax = session.rom.bytSpriteMax;
+    const int spriteMax = HighestIndex(session);
     struct Frame {
         int index;
         int frame;
     };
     std::vector<Frame> frames;
     for (int index = 0; index <= spriteMax; ++index) {
-        for (int frame = 0; frame <= FrameLimitOf(session, index); ++frame) {
+        const int lastFrame = FrameLimitOf(session, index);
+        for (int frame = 0; frame <= lastFrame; ++frame) {
             frames.push_back({index, frame});
         }
     }
@@ -161,6 +169,7 @@ int RunExportAll(const Context& ctx, const Args& args) {
         // Each frame loads into a session of its own; they share the view, not the buffers.
         RomSession worker;
         worker.rom = session.rom;
+        worker.IndexByGameId = session.IndexByGameId;
         const Frame& f = frames[job];
         results[job] = ExportOneFrame(worker, *rom, f.index, f.frame, folder / nameOf(f), type);
     };

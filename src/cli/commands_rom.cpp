@@ -1,5 +1,7 @@
-// info, show and palette: the ROM-model commands of kestrel-cli.
+// info, show, palette and list: the ROM-model commands of kestrel-cli.
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -7,9 +9,12 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/json_text.h"
+#include "rom/error.h"
+#include "rom/game_ids.h"
 #include "rom/hex_format.h"
 #include "rom/numeric_text.h"
 #include "rom/rom_operations.h"
+#include "rom/sprite_list.h"
 #include "rom/string_table.h"
 
 namespace kestrel::cli {
@@ -32,6 +37,9 @@ void PrintShowPlain(const Context& ctx, const RomSession& session) {
     };
     ctx.out << en.Text(1011) << '\n';
     line(1012, t.lblSpriteNumber);
+    if (HasPointerTable(session.rom)) {
+        line(1600, t.lblGameId);
+    }
     line(1013, t.lblStarterBytes);
     line(1014, t.txtPaletteNumber);
     line(1015, t.lblUnknownData);
@@ -65,6 +73,14 @@ std::vector<std::string> PixelRows(const LoadedSprite& sprite) {
         }
     }
     return rows;
+}
+
+std::string JsonNumberArray(const std::vector<int>& numbers) {
+    std::string text;
+    for (const int n : numbers) {
+        text += (text.empty() ? "" : ",") + std::to_string(n);
+    }
+    return "[" + text + "]";
 }
 
 void PrintShowJson(const Context& ctx, const RomSession& session, int index, int frame) {
@@ -103,8 +119,62 @@ void PrintShowJson(const Context& ctx, const RomSession& session, int index, int
         .Number("tile_columns", s.TileColumns)
         .Number("tile_rows", s.TileRows)
         .Raw("palette", JsonStringArray(palette))
-        .Raw("pixels", JsonStringArray(PixelRows(s)));
+        .Raw("pixels", JsonStringArray(PixelRows(s)))
+        .Raw("game_ids", JsonNumberArray(s.GameIds));
     ctx.out << top.Text() << '\n';
+}
+
+void PrintListJson(const Context& ctx, const std::vector<SpriteListRow>& rows, bool byGameId) {
+    std::string items;
+    for (const SpriteListRow& row : rows) {
+        JsonObject item;
+        if (byGameId) {
+            item.Number("game_id", row.index);
+        }
+        if (row.slot) {
+            item.Number("slot", *row.slot);
+        } else {
+            item.Raw("slot", "null");
+        }
+        item.Raw("game_ids", JsonNumberArray(row.gameIds));
+        if (row.headerOffset >= 0) {
+            item.Number("header_offset", row.headerOffset);
+        } else {
+            item.Raw("header_offset", "null");
+        }
+        if (row.header) {
+            item.Number("width", row.header->Width)
+                .Number("height", row.header->Height)
+                .Number("palette_number", row.header->PaletteNumber);
+        } else {
+            item.Raw("width", "null").Raw("height", "null").Raw("palette_number", "null");
+        }
+        item.Number("frame_limit", row.frameLimit)
+            .Raw("frame0_loads", row.frame0Loads ? "true" : "false");
+        items += (items.empty() ? "" : ",") + item.Text();
+    }
+    ctx.out << "[" << items << "]\n";
+}
+
+// Each column as wide as its widest cell, two blanks between columns, no trailing blanks.
+void PrintColumns(const Context& ctx,
+                  const std::vector<std::array<std::string, kSpriteListColumns>>& table) {
+    std::array<std::size_t, kSpriteListColumns> widths{};
+    for (const auto& cells : table) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            widths[c] = std::max(widths[c], cells[c].size());
+        }
+    }
+    for (const auto& cells : table) {
+        std::string line;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            line += cells[c];
+            if (c + 1 < cells.size()) {
+                line += std::string(widths[c] - cells[c].size() + 2, ' ');
+            }
+        }
+        ctx.out << line.substr(0, line.find_last_not_of(' ') + 1) << '\n';
+    }
 }
 
 }  // namespace
@@ -147,14 +217,15 @@ int RunInfo(const Context& ctx, const Args& args) {
 
 int RunShow(const Context& ctx, const Args& args) {
     Args words = args;
-    const bool json = std::erase(words, std::string("--json")) > 0;
+    const bool json = TakeFlag(words, "--json");
+    const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
     const auto frame = words.size() == 3 ? ByteArgument(words[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "show ROM INDEX FRAME [--json]");
+        return Usage(ctx, "show ROM INDEX FRAME [--json] [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
         return *failed;
     }
     if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
@@ -168,14 +239,16 @@ int RunShow(const Context& ctx, const Args& args) {
     return kSuccess;
 }
 
-int RunPalette(const Context& ctx, const Args& args) {
+int RunPalette(const Context& ctx, const Args& words) {
+    Args args = words;
+    const bool byGameId = TakeFlag(args, "--by-id");
     const auto index = args.size() == 3 ? ByteArgument(args[1]) : std::nullopt;
     const auto number = args.size() == 3 ? ByteArgument(args[2]) : std::nullopt;
     if (!index || !number) {
-        return Usage(ctx, "palette ROM INDEX NUMBER");
+        return Usage(ctx, "palette ROM INDEX NUMBER [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, args[0], byGameId)) {
         return *failed;
     }
     if (const auto failed = CheckIndex(ctx, session, *index)) {
@@ -186,7 +259,39 @@ int RunPalette(const Context& ctx, const Args& args) {
     if (outcome.message) {
         return Fail(ctx, outcome.message->text);
     }
-    ctx.out << "Sprite " << int{*index} << ": palette number " << int{*number} << '\n';
+    ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ": palette number "
+            << int{*number} << '\n';
+    return kSuccess;
+}
+
+int RunList(const Context& ctx, const Args& args) {
+    Args words = args;
+    const bool json = TakeFlag(words, "--json");
+    const bool byGameId = TakeFlag(words, "--by-id");
+    if (words.size() != 1) {
+        return Usage(ctx, "list ROM [--json] [--by-id]");
+    }
+    RomSession session;
+    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
+        return *failed;
+    }
+    std::vector<SpriteListRow> rows;
+    try {
+        rows = BuildSpriteList(session);
+    } catch (const KestrelError& error) {
+        return Fail(ctx, ProcedureFailureMessage(error, "SpriteList"));
+    }
+    if (json) {
+        PrintListJson(ctx, rows, byGameId);
+        return kSuccess;
+    }
+    const StringTable& en = StringTable::English();
+    std::vector<std::array<std::string, kSpriteListColumns>> table{
+        SpriteListCaptions(byGameId, en)};
+    for (const SpriteListRow& row : rows) {
+        table.push_back(SpriteListCells(row, HasPointerTable(session.rom), en));
+    }
+    PrintColumns(ctx, table);
     return kSuccess;
 }
 

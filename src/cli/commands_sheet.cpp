@@ -45,16 +45,18 @@ std::optional<int> LoadFrames(const Context& ctx, const RomSession& session, std
 
 }  // namespace
 
-int RunExportSheet(const Context& ctx, const Args& args) {
+int RunExportSheet(const Context& ctx, const Args& words) {
+    Args args = words;
+    const bool byGameId = TakeFlag(args, "--by-id");
     const auto index = args.size() == 3 ? ByteArgument(args[1]) : std::nullopt;
     if (!index) {
-        return Usage(ctx, "export-sheet ROM INDEX OUT.png");
+        return Usage(ctx, "export-sheet ROM INDEX OUT.png [--by-id]");
     }
     if (ImageFileTypeOf(args[2]) != ImageFileType::Png) {
         return Fail(ctx, "kestrel-cli: " + args[2] + ": a sheet is written as PNG; name it .png");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, args[0], byGameId)) {
         return *failed;
     }
     std::vector<FramePlace> places;
@@ -65,8 +67,9 @@ int RunExportSheet(const Context& ctx, const Args& args) {
             ExportSheet(args[2], session.rom.strCurrentROM, places, *session.writes.files)) {
         return Fail(ctx, message->text);
     }
-    ctx.out << args[2] << ": sprite " << int{*index} << ", frames 0 to " << places.size() - 1
-            << ", " << places.size() * static_cast<std::size_t>(places[0].width) << " x "
+    ctx.out << args[2] << ": " << IndexNoun(session) << " " << int{*index} << ", frames 0 to "
+            << places.size() - 1 << ", "
+            << places.size() * static_cast<std::size_t>(places[0].width) << " x "
             << places[0].height << " pixels\n";
     return kSuccess;
 }
@@ -74,12 +77,13 @@ int RunExportSheet(const Context& ctx, const Args& args) {
 int RunImportSheet(const Context& ctx, const Args& args) {
     Args words = args;
     const ImportParts parts = TakeParts(words);
+    const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
     if (!index) {
-        return Usage(ctx, "import-sheet ROM INDEX IN.png [--image] [--palette]");
+        return Usage(ctx, "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
         return *failed;
     }
     std::vector<FramePlace> places;
@@ -91,8 +95,8 @@ int RunImportSheet(const Context& ctx, const Args& args) {
     if (outcome.message) {
         return Fail(ctx, outcome.message->text);
     }
-    ctx.out << "Sprite " << int{*index} << ": imported " << PartsText(parts) << " from "
-            << words[2];
+    ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ": imported "
+            << PartsText(parts) << " from " << words[2];
     if (parts.image) {
         ctx.out << ", " << outcome.framesInSheet << " frames, " << outcome.framesChanged
                 << " changed";
@@ -104,11 +108,12 @@ int RunImportSheet(const Context& ctx, const Args& args) {
 int RunImportAll(const Context& ctx, const Args& args) {
     Args words = args;
     const ImportParts parts = TakeParts(words);
+    const bool byGameId = TakeFlag(words, "--by-id");
     if (words.size() != 2) {
-        return Usage(ctx, "import-all ROM DIR [--image] [--palette]");
+        return Usage(ctx, "import-all ROM DIR [--image] [--palette] [--by-id]");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
         return *failed;
     }
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/field_value.h"
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 
 namespace kestrel {
@@ -138,27 +139,64 @@ void EditorCommands::Go(NavigatorFields& fields) {
     NormaliseNegative(fields.index);
     NormaliseNegative(fields.frame);
     const int index = FieldValue(fields.index);
-    if (index <= session_.rom.bytSpriteMax) {
+    const int highest = HighestIndex(session_);
+    if (index <= highest) {
         const int limit = FrameLimitOf(session_, index);
         if (FieldValue(fields.frame) > limit) {
             fields.frame = CapFrameText(std::to_string(limit));
         }
     } else {
-        fields.index = std::to_string(session_.rom.bytSpriteMax);
+        fields.index = std::to_string(highest);
     }
     LoadAndDraw(fields);
     editor_.ClearUndoHistory();
     editor_.ResetSelectedColor(kWhiteScreenColour);
 }
 
-void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
+bool EditorCommands::OfferToSave(const NavigatorFields& fields) {
     if (session_.Changed && prompt_.Ask(Question(strings_, 1204), Buttons::YesNo) == Answer::Yes) {
         Save(fields);
-        if (session_.Changed) {
-            return;
-        }
+        return !session_.Changed;
+    }
+    return true;
+}
+
+void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
+    if (!OfferToSave(fields)) {
+        return;
     }
     RunStep(step, fields);
+    session_.Changed = false;
+}
+
+void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
+    const bool before = IndexesByGameId(session_);
+    const bool after = byGameId && HasPointerTable(session_.rom);
+    if (before == after || !session_.rom.RomLoaded) {
+        session_.IndexByGameId = byGameId;
+        return;
+    }
+    if (!OfferToSave(fields)) {
+        return;
+    }
+    const LoadedSprite& sprite = session_.sprite;
+    // By game ID the slot label reads "-" for a header outside the block, which counts as 0.
+    const int index = after ? (sprite.GameIds.empty() ? 0 : sprite.GameIds.front())
+                            : FieldValue(sprite.texts.lblSpriteNumber);
+    session_.IndexByGameId = byGameId;
+    fields.index = std::to_string(index);
+    fields.frame = "0";
+    Go(fields);
+    session_.Changed = false;
+}
+
+void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
+    if (!OfferToSave(fields)) {
+        return;
+    }
+    fields.index = std::to_string(index);
+    fields.frame = "0";
+    Go(fields);
     session_.Changed = false;
 }
 
@@ -180,7 +218,7 @@ void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
             }
             break;
         case Step::NextIndex:
-            if (value < session_.rom.bytSpriteMax) {
+            if (value < HighestIndex(session_)) {
                 field = std::to_string(value + 1);
             }
             break;
@@ -204,7 +242,8 @@ void EditorCommands::ChangePalette(std::string_view paletteText, const Navigator
     if (!ConfirmRomUnchanged(fields)) {
         return;
     }
-    const auto spriteNumber = AsByte(FieldValue(session_.sprite.texts.lblSpriteNumber));
+    // The header on show, not the field: the field may have been typed over since.
+    const std::uint8_t spriteNumber = session_.sprite.HeaderIndex.value_or(0);
     const auto outcome =
         kestrel::ChangePalette(session_, spriteNumber, AsByte(FieldValue(paletteText)), strings_);
     if (outcome.message) {

@@ -51,6 +51,13 @@ class EditorCommands {
     void GuardedStep(Step step, NavigatorFields& fields);
     // The palette Change button with the palette field's text.
     void ChangePalette(std::string_view paletteText, const NavigatorFields& fields);
+    // Options > Index by Game ID. When the numbering really changes, the question of a step
+    // first (a save that did not happen keeps the numbering as it was); then the index field names
+    // the sprite on show in the new numbering (its first game ID, or its slot; 0 where it has none)
+    // and Go loads its frame 0.
+    void SetIndexByGameId(bool byGameId, NavigatorFields& fields);
+    // A row of the Sprite List: the question of a step, then `index` at frame 0 by Go.
+    void GoToIndex(std::uint8_t index, NavigatorFields& fields);
 
     // Before a write: true when it may go on. When another program changed the ROM file since
     // the editor last read or wrote it, unsaved edits bring the question Reload (load the file
@@ -59,6 +66,9 @@ class EditorCommands {
     bool ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded = false);
 
   private:
+    // The question of a step when there are unsaved edits; Yes saves. False when the edits are
+    // still unsaved after a Yes (the save was cancelled or failed): the step does not happen.
+    bool OfferToSave(const NavigatorFields& fields);
     void LoadAndDraw(const NavigatorFields& fields);
     void RunStep(Step step, NavigatorFields& fields);
 

@@ -60,6 +60,8 @@ std::string_view Describe(ErrorKind kind) {
             return "The rollback journal could not be written";
         case ErrorKind::RestoreFailed:
             return "The earlier bytes could not be put back; the journal keeps them";
+        case ErrorKind::GameIdOutsideTable:
+            return "Game ID outside the sprite pointer table";
         case ErrorKind::InvalidBitmap:
             return "Invalid bitmap";
     }

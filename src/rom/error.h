@@ -28,6 +28,7 @@ enum class ErrorKind : int {
     JournalPending = 387,
     JournalWriteFailed = 388,
     RestoreFailed = 389,
+    GameIdOutsideTable = 405,
     InvalidBitmap = 481,
 };
 

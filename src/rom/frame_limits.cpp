@@ -1,5 +1,6 @@
 #include "rom/frame_limits.h"
 
+#include "rom/game_ids.h"
 
 namespace kestrel {
 
@@ -84,7 +85,9 @@ void BuildFrameLimits(std::string_view gamePrefix, std::vector<std::uint8_t>& li
 }
 
 std::uint8_t FrameLimitOf(const RomSession& session, int index) {
-    return FrameLimitAt(session.FrameLimits, index);
+    // The built-in tables are by slot; a header a hack put elsewhere has no entry in them.
+    const auto slot = SlotOfIndex(session, index);
+    return slot ? FrameLimitAt(session.FrameLimits, *slot) : kFrameCap;
 }
 
 }  // namespace kestrel

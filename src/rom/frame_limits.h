@@ -24,7 +24,9 @@ std::uint8_t FrameLimitAt(std::span<const std::uint8_t> limits, int index);
 
 // Replaces `limits` by the table of the game prefix; leaves it alone for another prefix.
 void BuildFrameLimits(std::string_view gamePrefix, std::vector<std::uint8_t>& limits);
-// Highest frame of sprite `index` for navigation, also where the table has no entry.
+// Highest frame of sprite `index` (in the session's numbering) for navigation, also where the
+// table has no entry. By game ID it is the limit of the slot the pointer lands on, and the frame
+// field's cap for a header outside the block.
 std::uint8_t FrameLimitOf(const RomSession& session, int index);
 
 }  // namespace kestrel

@@ -35,7 +35,20 @@ ProfileLookup ReadGameProfile(const std::filesystem::path& profileFile,
     if (!bank || !palettes || count < 0 || count > 255) {
         return lookup;
     }
-    lookup.profile = GameProfile{lookup.name, *bank, *palettes, static_cast<std::uint8_t>(count)};
+    GameProfile profile{lookup.name, *bank, *palettes, static_cast<std::uint8_t>(count)};
+    const std::string pointersText = ReadIni(section, "SpritePointers", profileFile);
+    const std::string pointerCountText = ReadIni(section, "SpritePointerCount", profileFile);
+    // Absent keys keep the section as it always was; once either is given, both must be sound.
+    if (!pointersText.empty() || !pointerCountText.empty()) {
+        const auto pointers = TableOffset(pointersText);
+        const std::int64_t pointerCount = WholeNumberOfText(pointerCountText);
+        if (!pointers || pointerCount < 1 || pointerCount > kMaxSpritePointerCount) {
+            return lookup;
+        }
+        profile.SpritePointers = *pointers;
+        profile.SpritePointerCount = static_cast<std::int32_t>(pointerCount);
+    }
+    lookup.profile = profile;
     return lookup;
 }
 

@@ -8,16 +8,25 @@
 
 namespace kestrel {
 
+// Game IDs are one byte in the navigator, so a pointer table has at most this many entries.
+inline constexpr std::int32_t kMaxSpritePointerCount = 256;
+
 struct GameProfile {
     std::string Name;
     std::int32_t SpriteBank = 0;            // file offset of the sprite header table
     std::int32_t SpritePaletteHeaders = 0;  // file offset of the palette table
     std::uint8_t SpriteCount = 0;           // highest sprite index
+    // The game's own numbering: a table of GBA pointers to headers, indexed by game ID. Both 0
+    // when the section has neither key.
+    std::int32_t SpritePointers = 0;
+    std::int32_t SpritePointerCount = 0;  // 1 to 256 when SpritePointers is set
 };
 
 // What the profile file says for one section. `profile` is set only when the section is
 // complete: a Name, both offsets within 1 to 2^31-1 and SpriteCount within 0 to 255 (absent
-// reads 0). `name` is the Name even when the rest is incomplete.
+// reads 0); SpritePointers and SpritePointerCount either both absent, or an offset as above and
+// a count of 1 to 256. `name` is the Name even when the rest is incomplete. Whether the pointer
+// table lies inside the ROM is the open command's check.
 struct ProfileLookup {
     std::string section;
     std::string name;

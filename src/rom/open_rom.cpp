@@ -4,6 +4,7 @@
 
 #include "rom/error.h"
 #include "rom/frame_limits.h"
+#include "rom/game_ids.h"
 #include "rom/ini_file.h"
 #include "rom/rom_writer.h"
 #include "rom/sprite_load.h"
@@ -22,6 +23,13 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
         identity.revision = rom.ReadByte(kRevisionOffset);
     }
     identity.lookup = FindGameProfile(profilePath, identity.gameCode, identity.revision);
+    // A pointer table that does not fit in this ROM names no sprite at all: the profile is
+    // wrong for this file, just as an unreadable offset would be.
+    if (const auto& profile = identity.lookup.profile;
+        profile && profile->SpritePointerCount > 0 &&
+        !PointerTableFits(rom, profile->SpritePointers, profile->SpritePointerCount)) {
+        identity.lookup.profile.reset();
+    }
     return identity;
 }
 
@@ -87,6 +95,8 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
     state.SpriteBankOffset = profile.SpriteBank;
     state.PaletteTableOffset = profile.SpritePaletteHeaders;
     state.bytSpriteMax = profile.SpriteCount;
+    state.SpritePointers = profile.SpritePointers;
+    state.SpritePointerCount = profile.SpritePointerCount;
     state.GameCode = identity.gameCode;
     state.GameName = profile.Name;
     // The previous ROM's frame must not survive into this one, even when sprite 0 fails to load:

@@ -5,6 +5,7 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/game_ids.h"
 #include "rom/rom_writer.h"
 #include "rom/sprite_records.h"
 
@@ -73,8 +74,11 @@ PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumbe
         return {Message{Message::Icon::Warning, text}, true};
     }
     try {
+        // By game ID the header's place is read from the pointer table, before the write
+        // makes the view stale.
+        const std::int64_t header =
+            SpriteHeaderOffset(*session.romView.For(state.strCurrentROM), session, spriteNumber);
         session.romView.Drop();
-        const std::int64_t header = state.SpriteBankOffset + spriteNumber * kSpriteHeaderSize;
         std::vector<RomRange> ranges{{header + kPaletteNumberByte, {paletteNumber}}};
         Byte12Change change;
         {

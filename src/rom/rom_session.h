@@ -23,6 +23,8 @@ struct OpenRomState {
     std::int32_t SpriteBankOffset = 0;
     std::int32_t PaletteTableOffset = 0;
     std::uint8_t bytSpriteMax = 0;
+    std::int32_t SpritePointers = 0;      // file offset of the game's pointer table; 0: none
+    std::int32_t SpritePointerCount = 0;  // its entries, the game IDs 0 to count - 1
     std::string GameCode;  // the four characters read at 0xAC; empty while the caption is "None"
     std::string GameName;  // the profile's Name
 };
@@ -45,6 +47,8 @@ struct SpriteHeaderTexts {
     std::string lblSpritePointerHdr2;
     std::string lblSpriteDataSizeHdr2;
     std::string lblUnknownHdr2;
+    // The game IDs whose pointer names this header ("-" for none); empty without a pointer table.
+    std::string lblGameId;
 };
 
 // The loaded sprite: values for the other parts and the working buffers of the frame.
@@ -66,6 +70,12 @@ struct LoadedSprite {
     std::int32_t SelectedTile = 0;
     // The index given to the load that decoded Pixels; nullopt before any frame was decoded.
     std::optional<std::uint8_t> DecodedIndex;
+    // The header-block slot of that frame's header; nullopt when the header lies elsewhere.
+    std::optional<std::uint8_t> DecodedSlot;
+    // The index whose header the texts show, in the numbering it was loaded with, and the game
+    // IDs naming that header (none without a pointer table).
+    std::optional<std::uint8_t> HeaderIndex;
+    std::vector<int> GameIds;
 
     // N: the pixel elements in use (the buffer less its extra element).
     std::size_t PixelCount() const { return Pixels.empty() ? 0 : Pixels.size() - 1; }
@@ -81,6 +91,9 @@ struct RomSession {
     // The ROM file as of the last read or write of the frame; another stamp on disk means
     // another program changed it since.
     std::optional<FileStamp> romStamp;
+    // The user's choice to count sprites by game ID; it counts only while the open game's
+    // profile has a pointer table (see IndexesByGameId).
+    bool IndexByGameId = false;
 };
 
 // "BPRE - BPR English v1.0"; empty while no game was recognised (the window shows "None").

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "rom/error.h"
+#include "rom/game_ids.h"
 #include "rom/tile_codec.h"
 
 namespace kestrel {
@@ -74,12 +75,27 @@ void LoadSpriteGraphics(LoadedSprite& sprite, const RomView& rom, std::int64_t g
 
 namespace {
 
-void LoadFrame(LoadedSprite& sprite, const OpenRomState& state, const RomView& rom,
-               std::uint8_t index, std::uint8_t frame) {
+void LoadFrame(RomSession& session, const RomView& rom, std::uint8_t index, std::uint8_t frame) {
+    const OpenRomState& state = session.rom;
+    LoadedSprite& sprite = session.sprite;
     std::array<std::uint8_t, kSpriteHeaderSize> headerBytes{};
-    rom.Read(state.SpriteBankOffset + index * kSpriteHeaderSize, headerBytes);
+    const std::int64_t headerOffset = SpriteHeaderOffset(rom, session, index);
+    rom.Read(headerOffset, headerBytes);
     const SpriteHeader header = DecodeSpriteHeader(headerBytes);
+    const bool byGameId = IndexesByGameId(session);
+    const std::optional<std::uint8_t> slot =
+        byGameId ? SlotAt(state, headerOffset) : std::optional<std::uint8_t>(index);
+    // By slot, a table the file no longer holds only leaves the Game ID line empty.
+    const bool hasTable = PointerTableReadable(rom, state);
+    std::vector<int> gameIds =
+        hasTable ? GameIdsAt(ReadSpritePointers(rom, state), headerOffset) : std::vector<int>{};
     FillHeaderTexts(sprite.texts, index, header);
+    if (byGameId) {
+        sprite.texts.lblSpriteNumber = slot ? std::to_string(*slot) : "-";
+    }
+    sprite.texts.lblGameId = hasTable ? GameIdsText(gameIds) : std::string();
+    sprite.HeaderIndex = index;
+    sprite.GameIds = std::move(gameIds);
 
     std::array<std::uint8_t, kFrameEntrySize> entryBytes{};
     rom.Read(PointerToOffset(header.SpritePointer) + frame * kFrameEntrySize, entryBytes);
@@ -104,6 +120,7 @@ void LoadFrame(LoadedSprite& sprite, const OpenRomState& state, const RomView& r
     sprite.SpriteOff = SpriteOffOf(entry.GraphicsPointer);
     sprite.PaletteOffset = checkedPaletteOffset;
     sprite.DecodedIndex = index;
+    sprite.DecodedSlot = slot;
 }
 
 template <typename ViewOf>
@@ -114,7 +131,7 @@ std::optional<Message> LoadAtBoundary(RomSession& session, std::uint8_t index, s
         return std::nullopt;
     }
     try {
-        LoadFrame(session.sprite, state, viewOf(), index, frame);
+        LoadFrame(session, viewOf(), index, frame);
         return std::nullopt;
     } catch (const KestrelError& error) {
         return Message{Message::Icon::Critical,

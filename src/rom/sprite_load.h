@@ -13,7 +13,8 @@
 
 namespace kestrel {
 
-// Reads header, frame entry, palette table, colours and tiles of one frame into the session.
+// Reads header, frame entry, palette table, colours and tiles of one frame into the session;
+// `index` counts slots or, with IndexesByGameId, game IDs.
 // A failure returns the "... in procedure LoadSpriteStructure of frmKestrel" message; the texts
 // and values read before the failing step stay, while the frame buffers, tile counts and
 // GraphicsOffset change only together, once the whole frame was read. No ROM open: returns

@@ -75,7 +75,7 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
             }
             // The copy is rewritten only where it really is: the same bytes as the frame before
             // this save. Elsewhere the delta would land on unrelated data.
-            if (*sprite.DecodedIndex == kTwinSprite) {
+            if (sprite.DecodedSlot == kTwinSprite) {
                 const std::string prefix = GamePrefix(state);
                 if (prefix == "BPR" || prefix == "BPG") {
                     const std::int64_t twinOffset =

@@ -13,7 +13,10 @@
 
 #include "bitmap/bitmap_export.h"
 #include "display/field_value.h"
+#include "rom/error.h"
+#include "rom/game_ids.h"
 #include "rom/rom_operations.h"
+#include "rom/sprite_list.h"
 #include "shell/file_path.h"
 #include "shell/frm_about.h"
 #include "shell/frm_bmp_import.h"
@@ -75,6 +78,7 @@ QColor FromScreenColour(std::int32_t screen) {
 
 // Whether the first write into a ROM keeps NAME.orig beside it.
 const QString kKeepOriginalKey = QStringLiteral("options/keepOriginal");
+constexpr const char* kIndexByGameIdKey = "options/indexByGameId";
 
 const QColor kGridColor(128, 128, 128);
 const QColor kBorderColor(0, 0, 0);
@@ -111,6 +115,7 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
 
     // Load: editing off, the normal layout, the captions of the string table.
     EnableEditing(false);
+    ShowGameIdState();
     ApplyLayout(false);
     LocalizeForm(this, strings_);
 
@@ -212,37 +217,42 @@ void frmKestrel::BuildControls() {
     grpSpriteHeader1.setTitle(QStringLiteral("Info1: Sprite Header"));
     SetTag(&grpSpriteHeader1, 1011);
     Place(grpSpriteHeader1, 120, 5520, 6735, 2520);
-    Label(Label2, "Label2", "Sprite #:", 1012, 240, 360, 645, 195);
-    Label(lblSpriteNumber, "lblSpriteNumber", "", 0, 1130, 360, 375, 255);
-    Label(Label11, "Label11", "Palette #:", 1014, 240, 660, 735, 195);
+    Label(Label2, "Label2", "Sprite #:", 1012, 240, 300, 645, 195);
+    Label(lblSpriteNumber, "lblSpriteNumber", "", 0, 1130, 300, 375, 255);
+    // The Game ID line sits under "Sprite #:", so the rows below step by 14 px instead of 16 px
+    // to keep "Height:" inside the normal layout and "Unknown Data 2:" inside the expert one.
+    // Its value starts further right than the others: "ID de juego:" is the longest caption.
+    Label(Label17, "Label17", "Game ID:", 1600, 240, 510, 645, 195);
+    Label(lblGameId, "lblGameId", "", 0, 1290, 510, 375, 255);
+    Label(Label11, "Label11", "Palette #:", 1014, 240, 810, 735, 195);
     Name(txtPaletteNumber, "txtPaletteNumber");
-    Place(txtPaletteNumber, 1080, 610, 375, 285);
+    Place(txtPaletteNumber, 1080, 765, 375, 285);
     txtPaletteNumber.setText(QStringLiteral("0"));
-    ContainedButton(Picture2, "Picture2", cmdPaletteChange, "cmdPaletteChange", "Change", 1620, 560,
+    ContainedButton(Picture2, "Picture2", cmdPaletteChange, "cmdPaletteChange", "Change", 1620, 720,
                     975, 375);
     SetTag(&cmdPaletteChange, 1025);
-    Label(Label12, "Label12", "Width:", 1017, 240, 960, 480, 195);
-    Label(lblSpriteWidth, "lblSpriteWidth", "", 0, 1130, 960, 375, 255);
-    Label(Label13, "Label13", "Height:", 1018, 240, 1200, 525, 195);
-    Label(lblSpriteHeight, "lblSpriteHeight", "", 0, 1130, 1200, 375, 225);
-    Label(Label3, "Label3", "Starter Bytes:", 1013, 240, 1440, 1020, 195);
-    Label(lblStarterBytes, "lblStarterBytes", "", 0, 2280, 1440, 495, 255);
-    Label(Label15, "Label15", "Sprite Data Size: ", 1016, 240, 1680, 1245, 195);
-    Label(lblSpriteDataSize, "lblSpriteDataSize", "", 0, 2280, 1680, 495, 255);
-    Label(Label14, "Label14", "Unknown Data 1:", 1015, 240, 1920, 1245, 195);
-    Label(lblUnknownData, "lblUnknownData", "", 0, 2040, 1920, 735, 255);
+    Label(Label12, "Label12", "Width:", 1017, 240, 1110, 480, 195);
+    Label(lblSpriteWidth, "lblSpriteWidth", "", 0, 1130, 1110, 375, 255);
+    Label(Label13, "Label13", "Height:", 1018, 240, 1320, 525, 195);
+    Label(lblSpriteHeight, "lblSpriteHeight", "", 0, 1130, 1320, 375, 225);
+    Label(Label3, "Label3", "Starter Bytes:", 1013, 240, 1530, 1020, 195);
+    Label(lblStarterBytes, "lblStarterBytes", "", 0, 2280, 1530, 495, 255);
+    Label(Label15, "Label15", "Sprite Data Size: ", 1016, 240, 1740, 1245, 195);
+    Label(lblSpriteDataSize, "lblSpriteDataSize", "", 0, 2280, 1740, 495, 255);
+    Label(Label14, "Label14", "Unknown Data 1:", 1015, 240, 1950, 1245, 195);
+    Label(lblUnknownData, "lblUnknownData", "", 0, 2040, 1950, 735, 255);
     Label(Label16, "Label16", "Unknown Data 2:", 1019, 240, 2160, 1245, 195);
     Label(lblUnknownData2, "lblUnknownData2", "", 0, 1860, 2160, 855, 255);
-    Label(Label9, "Label9", "Sprite Pointer:", 1023, 3900, 720, 1035, 195);
-    Label(lblSpritePointer, "lblSpritePointer", "", 0, 5100, 720, 735, 255);
-    Label(Label7, "Label7", "Unknown Pointer 1:", 1020, 3525, 960, 1410, 195);
-    Label(lblUnknownPointer1, "lblUnknownPointer1", "", 0, 5100, 960, 735, 255);
-    Label(Label8, "Label8", "Unknown Pointer 2:", 1021, 3525, 1200, 1410, 195);
-    Label(lblUnknownPointer2, "lblUnknownPointer2", "", 0, 5100, 1200, 735, 255);
-    Label(Label1, "Label1", "Unknown Pointer 3:", 1022, 3525, 1440, 1410, 195);
-    Label(lblUnknownPointer3, "lblUnknownPointer3", "", 0, 5100, 1440, 735, 255);
-    Label(Label10, "Label10", "Unknown Pointer 4:", 1024, 3525, 1680, 1410, 195);
-    Label(lblUnknownPointer4, "lblUnknownPointer4", "", 0, 5100, 1680, 735, 255);
+    Label(Label9, "Label9", "Sprite Pointer:", 1023, 3900, 900, 1035, 195);
+    Label(lblSpritePointer, "lblSpritePointer", "", 0, 5100, 900, 735, 255);
+    Label(Label7, "Label7", "Unknown Pointer 1:", 1020, 3525, 1110, 1410, 195);
+    Label(lblUnknownPointer1, "lblUnknownPointer1", "", 0, 5100, 1110, 735, 255);
+    Label(Label8, "Label8", "Unknown Pointer 2:", 1021, 3525, 1320, 1410, 195);
+    Label(lblUnknownPointer2, "lblUnknownPointer2", "", 0, 5100, 1320, 735, 255);
+    Label(Label1, "Label1", "Unknown Pointer 3:", 1022, 3525, 1530, 1410, 195);
+    Label(lblUnknownPointer3, "lblUnknownPointer3", "", 0, 5100, 1530, 735, 255);
+    Label(Label10, "Label10", "Unknown Pointer 4:", 1024, 3525, 1740, 1410, 195);
+    Label(lblUnknownPointer4, "lblUnknownPointer4", "", 0, 5100, 1740, 735, 255);
     for (QLabel* caption :
          {&Label9, &Label7, &Label8, &Label1, &Label10, &Label5, &Label4, &Label6}) {
         caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -339,7 +349,9 @@ void frmKestrel::BuildMenus() {
                   {mnuNextIndex, "mnuNextIndex", "Next Index", 13, {}},
                   {mnuSeparator4, "mnuSeparator4", "-", 0, {}},
                   {mnuPrevFrame, "mnuPrevFrame", "Previous Frame", 14, {}},
-                  {mnuNextFrame, "mnuNextFrame", "Next Frame", 15, {}}});
+                  {mnuNextFrame, "mnuNextFrame", "Next Frame", 15, {}},
+                  {mnuSeparator6, "mnuSeparator6", "-", 0, {}},
+                  {mnuSpriteList, "mnuSpriteList", "Sprite List", 1602, {}}});
     title(mnuTools, "mnuTools", "&Options", 16);
     title(mnuShowGridlines, "mnuShowGridlines", "Gridlines", 17);
     add(mnuShowGridlines,
@@ -349,7 +361,8 @@ void frmKestrel::BuildMenus() {
     add(mnuTools,
         {{mnuSeparator5, "mnuSeparator5", "-", 0, {}},
          {mnuExpertMode, "mnuExpertMode", "Expert Mode", 18, QKeySequence(Qt::CTRL | Qt::Key_M)}});
-    add(mnuTools, {{mnuKeepOriginal, "mnuKeepOriginal", "Keep Original Copy", 1306, {}}});
+    add(mnuTools, {{mnuKeepOriginal, "mnuKeepOriginal", "Keep Original Copy", 1306, {}},
+                   {mnuIndexByGameId, "mnuIndexByGameId", "Index by Game ID", 1601, {}}});
     title(mnuHelp, "mnuHelp", "&Help", 19);
     add(mnuHelp,
         {{mnuReadme, "mnuReadme", "Readme", 0, {}}, {mnuAbout, "mnuAbout", "About", 20, {}}});
@@ -357,9 +370,14 @@ void frmKestrel::BuildMenus() {
         menuBar()->addMenu(menu);
     }
 
-    for (QAction* tick : {&mnuGridsDrawingCanvas, &mnuGridsPalette, &mnuExpertMode}) {
+    for (QAction* tick :
+         {&mnuGridsDrawingCanvas, &mnuGridsPalette, &mnuExpertMode, &mnuIndexByGameId}) {
         tick->setCheckable(true);
     }
+    QSettings settings;
+    const bool byGameId = settings.value(kIndexByGameIdKey, false).toBool();
+    mnuIndexByGameId.setChecked(byGameId);
+    session_.IndexByGameId = byGameId;
     mnuGridsDrawingCanvas.setChecked(true);
     mnuGridsPalette.setChecked(true);
     mnuUndo.setEnabled(false);
@@ -381,6 +399,8 @@ void frmKestrel::BuildMenus() {
     connect(&mnuGridsPalette, &QAction::triggered, this, &frmKestrel::mnuGridsPalette_Click);
     connect(&mnuReadme, &QAction::triggered, this, &frmKestrel::mnuReadme_Click);
     connect(&mnuAbout, &QAction::triggered, this, &frmKestrel::mnuAbout_Click);
+    connect(&mnuIndexByGameId, &QAction::triggered, this, &frmKestrel::mnuIndexByGameId_Click);
+    connect(&mnuSpriteList, &QAction::triggered, this, &frmKestrel::mnuSpriteList_Click);
 }
 
 void frmKestrel::EnableEditing(bool enable) {
@@ -511,6 +531,9 @@ void frmKestrel::closeEvent(QCloseEvent* event) {
     if (importDialog_) {
         importDialog_->close();
     }
+    if (spriteList_) {
+        spriteList_->close();
+    }
     KeepChoices();
     event->accept();
 }
@@ -527,7 +550,7 @@ void frmKestrel::ConnectCommands() {
     });
     connect(&txtSpriteIndex, &TextBox::Change, this, [this] {
         const QString capped =
-            FromStd(CapIndexText(txtSpriteIndex.text().toStdString(), session_.rom.bytSpriteMax));
+            FromStd(CapIndexText(txtSpriteIndex.text().toStdString(), HighestIndex(session_)));
         if (capped != txtSpriteIndex.text()) {
             txtSpriteIndex.setText(capped);
         }
@@ -559,6 +582,9 @@ void frmKestrel::ConnectCommands() {
     connect(&cmdPaletteChange, &QPushButton::clicked, this, [this] {
         const std::string palette = txtPaletteNumber.text().toStdString();
         RunCommand([this, palette](NavigatorFields& f) { commands_.ChangePalette(palette, f); });
+        if (spriteList_ && spriteList_->isVisible()) {
+            FillSpriteList();
+        }
     });
     connect(&mnuUndo, &QAction::triggered, this, [this] {
         editor_.Undo();
@@ -651,6 +677,51 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
         RememberFolderOf(FolderKind::Rom, FromPath(rom));
     }
     ShowLoadedSprite();
+    if (spriteList_ && spriteList_->isVisible()) {
+        FillSpriteList();
+    }
+}
+
+void frmKestrel::mnuIndexByGameId_Click() {
+    // The tick has already flipped: it names the numbering to use from now on.
+    const bool byGameId = mnuIndexByGameId.isChecked();
+    RunCommand([this, byGameId](NavigatorFields& f) { commands_.SetIndexByGameId(byGameId, f); });
+    mnuIndexByGameId.setChecked(session_.IndexByGameId);
+    QSettings settings;
+    settings.setValue(kIndexByGameIdKey, session_.IndexByGameId);
+    if (spriteList_ && spriteList_->isVisible()) {
+        FillSpriteList();
+    }
+}
+
+void frmKestrel::mnuSpriteList_Click() {
+    if (!spriteList_) {
+        spriteList_ = std::make_unique<frmSpriteList>(this, strings_);
+        connect(spriteList_.get(), &frmSpriteList::IndexChosen, this, [this](std::uint8_t index) {
+            RunCommand([this, index](NavigatorFields& f) { commands_.GoToIndex(index, f); });
+        });
+    }
+    FillSpriteList();
+    spriteList_->show();
+    spriteList_->raise();
+}
+
+void frmKestrel::FillSpriteList() {
+    try {
+        spriteList_->ShowRows(BuildSpriteList(session_), IndexesByGameId(session_),
+                              HasPointerTable(session_.rom));
+    } catch (const KestrelError& error) {
+        Tell({Message::Icon::Critical, ProcedureFailureMessage(error, "mnuSpriteList_Click")});
+    }
+}
+
+void frmKestrel::ShowGameIdState() {
+    const bool loaded = session_.rom.RomLoaded;
+    const bool hasTable = loaded && HasPointerTable(session_.rom);
+    mnuIndexByGameId.setEnabled(hasTable);
+    mnuSpriteList.setEnabled(loaded);
+    Label17.setVisible(hasTable);
+    lblGameId.setVisible(hasTable);
 }
 
 void frmKestrel::mnuExportBitmap_Click() {
@@ -680,6 +751,7 @@ void frmKestrel::ShowLoadedSprite() {
         QLabel& label;
         const std::string& text;
     } values[] = {{lblSpriteNumber, t.lblSpriteNumber},
+                  {lblGameId, t.lblGameId},
                   {lblStarterBytes, t.lblStarterBytes},
                   {lblUnknownData, t.lblUnknownData},
                   {lblSpriteDataSize, t.lblSpriteDataSize},
@@ -703,6 +775,7 @@ void frmKestrel::ShowLoadedSprite() {
     txtPaletteNumber.setText(FromStd(t.txtPaletteNumber));
     const std::string caption = GameCaption(session_.rom);
     lblCurrentGame.setText(caption.empty() ? FromStd(strings_.Text(1002)) : FromStd(caption));
+    ShowGameIdState();
     ShowState();
 }
 

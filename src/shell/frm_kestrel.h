@@ -27,6 +27,7 @@
 #include "shell/message_box.h"
 #include "shell/picture_box.h"
 #include "shell/shape.h"
+#include "shell/sprite_list.h"
 #include "shell/text_box.h"
 
 namespace kestrel {
@@ -131,6 +132,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QGroupBox grpSpriteHeader1{&client};
     QLabel Label2{&grpSpriteHeader1};
     QLabel lblSpriteNumber{&grpSpriteHeader1};
+    QLabel Label17{&grpSpriteHeader1};
+    QLabel lblGameId{&grpSpriteHeader1};
     QLabel Label11{&grpSpriteHeader1};
     TextBox txtPaletteNumber{&grpSpriteHeader1, 2};
     QWidget Picture2{&grpSpriteHeader1};
@@ -188,6 +191,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeparator4{this};
     QAction mnuPrevFrame{this};
     QAction mnuNextFrame{this};
+    QAction mnuSeparator6{this};
+    QAction mnuSpriteList{this};
     QMenu mnuTools{this};
     QMenu mnuShowGridlines{this};
     QAction mnuGridsDrawingCanvas{this};
@@ -195,6 +200,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSeparator5{this};
     QAction mnuExpertMode{this};
     QAction mnuKeepOriginal{this};
+    QAction mnuIndexByGameId{this};
     QMenu mnuHelp{this};
     QAction mnuReadme{this};
     QAction mnuAbout{this};
@@ -242,6 +248,12 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuImportBitmap_Click();
     void mnuImportSheet_Click();
     void mnuExportSheet_Click();
+    void mnuIndexByGameId_Click();
+    void mnuSpriteList_Click();
+    // The Game ID line and the game-ID commands follow the open game's profile.
+    void ShowGameIdState();
+    // Fills the Sprite List from the ROM; a ROM that cannot be read gives the message.
+    void FillSpriteList();
     // In frm_kestrel_desktop.cpp: Recent ROMs and the choices kept between runs.
     void LoadRecentRoms();
     void ShowRecentRoms();
@@ -254,6 +266,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     SpriteEditor editor_{session_, *this, WindowScreenColour()};
     EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
+    std::unique_ptr<frmSpriteList> spriteList_;
     RecentRoms recent_;
 };
 

@@ -15,6 +15,8 @@ using test::TempDir;
 using test::WriteText;
 
 const std::string kShipped = std::string(KESTREL_SOURCE_DIR) + "/resources/Sprites.ini";
+// Large enough for every shipped section's sprite pointer table, which must lie in the ROM.
+constexpr std::size_t kShippedRomSize = 0x510000;
 
 TEST(CliShow, WorkedExampleAsJson) {
     TempDir dir;
@@ -52,7 +54,7 @@ TEST(CliShow, WorkedExampleAsJson) {
               "\"unknown1\":\"0000\"},"
               "\"sprite_off\":3871232,\"palette_offset\":3825728,\"graphics_offset\":3871232,"
               "\"tile_columns\":2,\"tile_rows\":4,\"palette\":[" +
-                  palette + "],\"pixels\":[" + pixels + "]}\n");
+                  palette + "],\"pixels\":[" + pixels + "],\"game_ids\":[]}\n");
 }
 
 TEST(CliShow, PlainTextUsesTheWindowsCaptions) {
@@ -141,7 +143,7 @@ TEST(CliInfo, RecognisesEveryShippedSection) {
     };
     TempDir dir;
     for (const auto& c : cases) {
-        RomImage rom;
+        RomImage rom(kShippedRomSize);
         rom.GameCode(c.code).Revision(c.revision).WriteTo(dir / "game.gba");
         const auto plain = RunCli({"--profile", kShipped, "info", (dir / "game.gba").string()});
         ASSERT_EQ(plain.exitCode, 0) << plain.err;
@@ -168,7 +170,7 @@ TEST(CliInfo, JsonKeysAndFrameLimits) {
               "{\"game_code\":\"ZZZE\",\"name\":\"Synthetic Game\",\"sprite_bank\":4096,"
               "\"palette_table\":2048,\"sprite_max\":0,\"frame_limits\":[]}\n");
 
-    RomImage bpr;
+    RomImage bpr(kShippedRomSize);
     bpr.GameCode("BPRE").WriteTo(dir / "bpr.gba");
     result = RunCli({"--profile", kShipped, "info", (dir / "bpr.gba").string(), "--json"});
     EXPECT_NE(result.out.find("\"frame_limits\":[19,8,11,8,"), std::string::npos);

@@ -1,9 +1,14 @@
 #include "display/editor_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
+#include "rom/game_ids.h"
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
 
@@ -235,6 +240,154 @@ TEST_F(EditorCommandsTest, RefusedPaletteIsReportedAndReloaded) {
     commands.ChangePalette("3", fields);
     EXPECT_EQ(ReadBytes(files.rom)[game.HeaderOffset(0) + 2], 3);
     EXPECT_EQ(session.sprite.texts.txtPaletteNumber, "3");
+}
+
+// The game numbered by its pointer table, opened by slot and then switched to game IDs.
+class GameIdNavigationTest : public ::testing::Test {
+  protected:
+    GameIdNavigationTest() {
+        files = game.WriteTo(dir);
+        EXPECT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
+    }
+    std::int32_t LoadedOffset() const { return session.sprite.GraphicsOffset; }
+    void PaintOneCell() {
+        editor.CanvasMouseMove(0, 8, 8);
+        editor.CanvasMouseDown(kLeftButton, 8, 8);
+        editor.CanvasMouseUp(kLeftButton, 8, 8);
+        ASSERT_TRUE(session.Changed);
+    }
+
+    TempDir dir;
+    SyntheticGame game = test::ShuffledGameIds();
+    SyntheticGame::Files files;
+    RomSession session;
+    NullViews views;
+    SpriteEditor editor{session, views, kWindowColour};
+    ScriptedPrompt prompt;
+    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
+    NavigatorFields fields;
+};
+
+TEST_F(GameIdNavigationTest, SwitchingKeepsTheSpriteOnShowWhereItHasANumber) {
+    const struct {
+        bool toGameIds;
+        const char* before;
+        const char* after;
+        int slot;
+    } cases[] = {
+        {true, "2", "1", 2},   // slot 2 is named by game IDs 1 and 5
+        {false, "1", "2", 2},  // and back
+        {true, "3", "0", 0},   // slot 3 has no game ID
+        {false, "3", "0", 0},  // game ID 3's header lies outside the block
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        fields = {c.before, "0"};
+        commands.Go(fields);
+        commands.SetIndexByGameId(c.toGameIds, fields);
+        EXPECT_EQ(IndexesByGameId(session), c.toGameIds);
+        EXPECT_EQ(fields.index, c.after);
+        EXPECT_EQ(fields.frame, "0");
+        EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(c.slot, 0));
+    }
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_TRUE(prompt.told.empty());
+}
+
+TEST_F(GameIdNavigationTest, ByGameIdTheNavigatorCountsGameIdsWithTheirSlotsLimits) {
+    commands.SetIndexByGameId(true, fields);
+    const struct {
+        std::function<void()> run;
+        NavigatorFields before;
+        NavigatorFields after;
+        std::optional<std::int64_t> loaded;  // the frame's offset when it loads
+    } cases[] = {
+        {[&] { commands.Go(fields); }, {"9", "0"}, {"5", "0"}, game.GraphicsOffset(2, 0)},
+        {[&] { commands.Go(fields); }, {"3", "2"}, {"3", "2"}, game.GraphicsOffset(1, 2)},
+        {[&] { commands.Go(fields); }, {"2", "20"}, {"2", "8"}, std::nullopt},
+        {[&] { commands.Go(fields); }, {"1", "20"}, {"1", "11"}, std::nullopt},
+        {[&] { commands.Go(fields); }, {"3", "20"}, {"3", "20"}, std::nullopt},
+        {[&] { commands.GuardedStep(Step::NextIndex, fields); },
+         {"2", "1"},
+         {"3", "0"},
+         game.GraphicsOffset(1, 0)},
+        {[&] { commands.GuardedStep(Step::NextIndex, fields); },
+         {"5", "0"},
+         {"5", "0"},
+         game.GraphicsOffset(2, 0)},
+        {[&] { commands.GuardedStep(Step::NextFrame, fields); },
+         {"2", "8"},
+         {"2", "8"},
+         std::nullopt},
+        {[&] { commands.GuardedStep(Step::NextFrame, fields); },
+         {"3", "25"},
+         {"3", "26"},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.index + "/" + c.before.frame);
+        fields = c.before;
+        prompt.told.clear();
+        c.run();
+        EXPECT_EQ(fields.index, c.after.index);
+        EXPECT_EQ(fields.frame, c.after.frame);
+        if (c.loaded) {
+            EXPECT_TRUE(prompt.told.empty());
+            EXPECT_EQ(LoadedOffset(), *c.loaded);
+        }
+    }
+    fields = {"4", "0"};
+    prompt.told.clear();
+    commands.Go(fields);
+    ASSERT_EQ(prompt.told.size(), 1u);
+    EXPECT_EQ(prompt.told[0].text,
+              "Error 63 (Offset outside the file) in procedure LoadSpriteStructure of frmKestrel");
+}
+
+TEST_F(GameIdNavigationTest, SwitchingAndListRowsAskAboutUnsavedPaintFirst) {
+    PaintOneCell();
+    prompt.answers = {Answer::Yes};
+    commands.SetIndexByGameId(true, fields);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].second, Buttons::YesNo);
+    EXPECT_EQ(ReadBytes(files.rom)[static_cast<std::size_t>(game.GraphicsOffset(0, 0))] & 0x0F, 0);
+    EXPECT_FALSE(session.Changed);
+
+    PaintOneCell();
+    prompt.answers = {Answer::No};
+    const auto before = ReadBytes(files.rom);
+    commands.GoToIndex(3, fields);
+    EXPECT_EQ(prompt.asked.size(), 2u);
+    EXPECT_EQ(ReadBytes(files.rom), before);
+    EXPECT_EQ(fields.index, "3");
+    EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(1, 0));
+    EXPECT_FALSE(session.Changed);
+
+    // The same choice again changes nothing and asks nothing.
+    PaintOneCell();
+    commands.SetIndexByGameId(true, fields);
+    EXPECT_EQ(prompt.asked.size(), 2u);
+    EXPECT_TRUE(session.Changed);
+}
+
+TEST_F(GameIdNavigationTest, ASaveThatDidNotHappenHoldsBackTheSwitchAndTheListRow) {
+    PaintOneCell();
+    // Another program rewrites the file: Yes to saving meets the changed-file question, and
+    // Cancel there leaves the paint unsaved.
+    std::vector<std::uint8_t> bytes = ReadBytes(files.rom);
+    bytes[static_cast<std::size_t>(game.GraphicsOffset(3, 0))] ^= 0xFF;
+    test::WriteBytes(files.rom, bytes);
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, files.rom.c_str(), later, 0), 0);
+    fields = {"0", "0"};
+    prompt.answers = {Answer::Yes, Answer::Cancel, Answer::Yes, Answer::Cancel};
+    commands.SetIndexByGameId(true, fields);
+    EXPECT_FALSE(IndexesByGameId(session));
+    commands.GoToIndex(2, fields);
+    EXPECT_EQ(prompt.asked.size(), 4u);
+    EXPECT_EQ(fields.index, "0");
+    EXPECT_TRUE(session.Changed);
+    EXPECT_EQ(ReadBytes(files.rom), bytes);
 }
 
 TEST(EditorCommandsNames, ExportNameUsesTheFieldsAsTheyStand) {

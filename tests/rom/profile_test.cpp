@@ -126,22 +126,24 @@ TEST(ShippedProfile, ParsesToTheVerifiedTable) {
         std::int32_t bank;
         std::int32_t palettes;
         int count;
+        std::int32_t pointers;
+        std::int32_t pointerCount;
     } table[] = {
-        {"AXVE", "AXV English v1.0", 0x3718D4, 0x37377C, 217},
-        {"AXVE-1", "AXV English v1.1", 0x3718EC, 0x373794, 217},
-        {"AXVE-2", "AXV English v1.2", 0x3718EC, 0x373794, 217},
-        {"AXPE", "AXP English v1.0", 0x371864, 0x37370C, 217},
-        {"AXPE-1", "AXP English v1.1", 0x37187C, 0x373724, 217},
-        {"AXPE-2", "AXP English v1.2", 0x37187C, 0x373724, 217},
-        {"AXVD", "AXV German", 0x37D0BC, 0x37EF64, 217},
-        {"AXPD", "AXP German", 0x37D050, 0x37EEF8, 217},
-        {"BPEE", "BPE English", 0x509954, 0x50BBC8, 244},
-        {"BPRE", "BPR English v1.0", 0x3A3BB0, 0x3A5158, 153},
-        {"BPRE-1", "BPR English v1.1", 0x3A3C20, 0x3A51C8, 153},
-        {"BPRE-10", "BPR English re-release", 0x3A171C, 0x3A2CC4, 153},
-        {"BPGE", "BPG English v1.0", 0x3A3B90, 0x3A5138, 153},
-        {"BPGE-1", "BPG English v1.1", 0x3A3C00, 0x3A51A8, 153},
-        {"BPGE-10", "BPG English re-release", 0x3A16FC, 0x3A2CA4, 153},
+        {"AXVE", "AXV English v1.0", 0x3718D4, 0x37377C, 217, 0x36DC58, 218},
+        {"AXVE-1", "AXV English v1.1", 0x3718EC, 0x373794, 217, 0x36DC70, 218},
+        {"AXVE-2", "AXV English v1.2", 0x3718EC, 0x373794, 217, 0x36DC70, 218},
+        {"AXPE", "AXP English v1.0", 0x371864, 0x37370C, 217, 0x36DBE8, 218},
+        {"AXPE-1", "AXP English v1.1", 0x37187C, 0x373724, 217, 0x36DC00, 218},
+        {"AXPE-2", "AXP English v1.2", 0x37187C, 0x373724, 217, 0x36DC00, 218},
+        {"AXVD", "AXV German", 0x37D0BC, 0x37EF64, 217, 0x379440, 218},
+        {"AXPD", "AXP German", 0x37D050, 0x37EEF8, 217, 0x3793D4, 218},
+        {"BPEE", "BPE English", 0x509954, 0x50BBC8, 244, 0x505620, 239},
+        {"BPRE", "BPR English v1.0", 0x3A3BB0, 0x3A5158, 153, 0x39FDB0, 152},
+        {"BPRE-1", "BPR English v1.1", 0x3A3C20, 0x3A51C8, 153, 0x39FE20, 152},
+        {"BPRE-10", "BPR English re-release", 0x3A171C, 0x3A2CC4, 153, 0x39D91C, 152},
+        {"BPGE", "BPG English v1.0", 0x3A3B90, 0x3A5138, 153, 0x39FD90, 152},
+        {"BPGE-1", "BPG English v1.1", 0x3A3C00, 0x3A51A8, 153, 0x39FE00, 152},
+        {"BPGE-10", "BPG English re-release", 0x3A16FC, 0x3A2CA4, 153, 0x39D8FC, 152},
     };
     const std::string text(ReadTextOf(file));
     std::size_t sections = 0;
@@ -157,6 +159,8 @@ TEST(ShippedProfile, ParsesToTheVerifiedTable) {
         EXPECT_EQ(profile->SpriteBank, row.bank) << row.section;
         EXPECT_EQ(profile->SpritePaletteHeaders, row.palettes) << row.section;
         EXPECT_EQ(profile->SpriteCount, row.count) << row.section;
+        EXPECT_EQ(profile->SpritePointers, row.pointers) << row.section;
+        EXPECT_EQ(profile->SpritePointerCount, row.pointerCount) << row.section;
     }
 }
 

@@ -230,7 +230,7 @@ void LocalizationTest::englishMenusReadAsLaidDown() {
                           "&Import Sprite Sheet...", "E&xport Sprite Sheet...", "-", "Exit"}));
     QCOMPARE(window.mnuTools.title(), QStringLiteral("&Options"));
     QCOMPARE(ItemTexts(window.mnuTools),
-             (QStringList{"Grid", "-", "Expert Mode", "Keep Original Copy"}));
+             (QStringList{"Grid", "-", "Expert Mode", "Keep Original Copy", "Index by Game ID"}));
     QCOMPARE(ItemTexts(window.mnuShowGridlines), (QStringList{"Drawing Canvas", "Palette"}));
     QCOMPARE(window.mnuHelp.title(), QStringLiteral("&Help"));
     QCOMPARE(ItemTexts(window.mnuHelp), (QStringList{"Readme", "About..."}));

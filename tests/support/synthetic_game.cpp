@@ -38,6 +38,20 @@ SyntheticGame& SyntheticGame::AddSprites(int count, const SyntheticSprite& sprit
     return *this;
 }
 
+SyntheticGame& SyntheticGame::SpritePointers(std::vector<std::uint32_t> pointers) {
+    pointers_ = std::move(pointers);
+    return *this;
+}
+
+SyntheticGame& SyntheticGame::MovedHeader(int slot, std::uint8_t paletteNumber) {
+    moved_ = std::make_pair(slot, paletteNumber);
+    return *this;
+}
+
+std::uint32_t SyntheticGame::PointerTo(std::int64_t offset) {
+    return kRomBase + static_cast<std::uint32_t>(offset);
+}
+
 std::int64_t SyntheticGame::FrameEntryOffset(int sprite, int frame) const {
     return kFrameTables + sprite * kFrameTableStride + frame * 8;
 }
@@ -112,6 +126,17 @@ RomImage SyntheticGame::Build() const {
         }
     }
     rom.Fill(static_cast<std::size_t>(TilesEnd()), kFillerAfterTiles, 0xEE);
+    for (std::size_t id = 0; id < pointers_.size(); ++id) {
+        rom.U32(static_cast<std::size_t>(kSpritePointers) + 4 * id, pointers_[id]);
+    }
+    if (moved_) {
+        const auto from = static_cast<std::size_t>(HeaderOffset(moved_->first));
+        const auto to = static_cast<std::size_t>(MovedHeaderOffset());
+        const std::vector<std::uint8_t> header(
+            rom.Data().begin() + static_cast<std::ptrdiff_t>(from),
+            rom.Data().begin() + static_cast<std::ptrdiff_t>(from + 36));
+        rom.Bytes(to, header).U16(to, 0x2000).U8(to + 2, moved_->second);
+    }
     return rom;
 }
 
@@ -119,7 +144,11 @@ std::string SyntheticGame::Profile(const std::string& name) const {
     const int highest = sprites_.empty() ? 0 : static_cast<int>(sprites_.size()) - 1;
     return "[" + gameCode_ + "]\nName=" + name + "\nSpriteBank=" + std::to_string(kSpriteBank) +
            "\nSpritePaletteHeaders=" + std::to_string(kPaletteTable) +
-           "\nSpriteCount=" + std::to_string(highest) + "\n";
+           "\nSpriteCount=" + std::to_string(highest) + "\n" +
+           (pointers_.empty()
+                ? std::string()
+                : "SpritePointers=" + std::to_string(kSpritePointers) +
+                      "\nSpritePointerCount=" + std::to_string(pointers_.size()) + "\n");
 }
 
 SyntheticGame::Files SyntheticGame::WriteTo(const TempDir& dir) const {
@@ -148,6 +177,22 @@ RomImage WorkedExampleRom() {
         rom.U8(static_cast<std::size_t>(0x3B1200 + k), static_cast<std::uint8_t>(k));
     }
     return rom;
+}
+
+SyntheticGame ShuffledGameIds() {
+    SyntheticGame game("BPRE");
+    game.AddPalette(0).AddPalette(1).AddPalette(2).AddPalette(3).AddPalette(4);
+    game.AddSprite({16, 16, 0, 0, 1})
+        .AddSprite({16, 32, 1, 0, 3})
+        .AddSprite({32, 32, 2, 0, 1})
+        .AddSprite({16, 16, 3, 0, 1});
+    game.MovedHeader(1, 4);
+    game.SpritePointers({SyntheticGame::PointerTo(game.HeaderOffset(0)),
+                         SyntheticGame::PointerTo(game.HeaderOffset(2)),
+                         SyntheticGame::PointerTo(game.HeaderOffset(1)),
+                         SyntheticGame::PointerTo(game.MovedHeaderOffset()), kBadSpritePointer,
+                         SyntheticGame::PointerTo(game.HeaderOffset(2))});
+    return game;
 }
 
 std::string WorkedExampleProfile() {

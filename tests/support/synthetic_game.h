@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fixture.h"
@@ -25,6 +27,7 @@ class SyntheticGame {
   public:
     static constexpr std::int64_t kPaletteTable = 0x800;
     static constexpr std::int64_t kSpriteBank = 0x1000;
+    static constexpr std::int64_t kSpritePointers = 0x400;
 
     explicit SyntheticGame(std::string gameCode = "BPRE", std::uint8_t revision = 0);
 
@@ -33,6 +36,15 @@ class SyntheticGame {
     SyntheticGame& AddSprite(const SyntheticSprite& sprite);
     // `count` sprites alike (for games whose interesting sprite has a high index).
     SyntheticGame& AddSprites(int count, const SyntheticSprite& sprite);
+    // The game's pointer table (raw GBA pointers, by game ID) at kSpritePointers; the profile
+    // then carries SpritePointers and SpritePointerCount.
+    SyntheticGame& SpritePointers(std::vector<std::uint32_t> pointers);
+    // A copy of `slot`'s header outside the header block, at MovedHeaderOffset(), with starter
+    // bytes 0x2000 and palette number `paletteNumber` to tell it apart.
+    SyntheticGame& MovedHeader(int slot, std::uint8_t paletteNumber);
+    std::int64_t MovedHeaderOffset() const { return TilesEnd() + 0x40; }
+    // The GBA pointer of a file offset, as the pointer table stores it.
+    static std::uint32_t PointerTo(std::int64_t offset);
 
     RomImage Build() const;
     // The section for this game in Sprites.ini form, highest index = the last sprite added.
@@ -62,7 +74,17 @@ class SyntheticGame {
     std::uint8_t revision_;
     std::vector<std::uint8_t> palettes_;
     std::vector<SyntheticSprite> sprites_;
+    std::vector<std::uint32_t> pointers_;
+    std::optional<std::pair<int, std::uint8_t>> moved_;
 };
+
+// A BPRE game numbered by its pointer table as the real games are, not slot by slot:
+// slots 0 to 3 (16x16, 16x32, 32x32, 16x16 with palette numbers 0, 1, 2, 3; slot 1 with 3
+// frames); game ID 0 names slot 0, 1 slot 2, 2 slot 1, 3 a moved copy of slot 1's header
+// outside the block (palette number 4), 4 a bad pointer (below the ROM), 5 slot 2 again.
+// Slot 3 belongs to no game ID.
+SyntheticGame ShuffledGameIds();
+inline constexpr std::uint32_t kBadSpritePointer = 0x00000010;
 
 // The ROM of the worked example of the sprite records: sprite 5 of a table at 3A0000 with its
 // frame 2 at 3B1200 and palette number 3 in entry 2 of the table at 3A4000; game code BPRE.

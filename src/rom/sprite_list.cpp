@@ -1,0 +1,72 @@
+#include "rom/sprite_list.h"
+
+#include "rom/frame_limits.h"
+#include "rom/game_ids.h"
+#include "rom/hex_format.h"
+#include "rom/rom_view.h"
+#include "rom/sprite_load.h"
+
+namespace kestrel {
+
+std::vector<SpriteListRow> BuildSpriteList(const RomSession& session) {
+    const OpenRomState& state = session.rom;
+    std::vector<SpriteListRow> rows;
+    if (state.strCurrentROM.empty() || !state.RomLoaded) {
+        return rows;
+    }
+    const RomView rom(state.strCurrentROM);
+    const bool byGameId = IndexesByGameId(session);
+    // By game ID the rows need the table, and a table the file no longer holds is a failure.
+    const std::vector<std::int64_t> pointers = byGameId || PointerTableReadable(rom, state)
+                                                   ? ReadSpritePointers(rom, state)
+                                                   : std::vector<std::int64_t>{};
+    // Frame 0 is tried by the loader itself, on a session of its own, so the rows say exactly
+    // what navigating there would do and the caller's loaded frame stays untouched.
+    RomSession scratch;
+    scratch.rom = state;
+    scratch.FrameLimits = session.FrameLimits;
+    scratch.IndexByGameId = session.IndexByGameId;
+    for (int i = 0; i <= HighestIndex(session); ++i) {
+        SpriteListRow row;
+        row.index = static_cast<std::uint8_t>(i);
+        row.headerOffset =
+            byGameId ? pointers[row.index] : state.SpriteBankOffset + i * kSpriteHeaderSize;
+        row.slot = byGameId ? SlotAt(state, row.headerOffset) : row.index;
+        row.gameIds = GameIdsAt(pointers, row.headerOffset);
+        if (row.headerOffset >= 0 && rom.Contains(row.headerOffset, kSpriteHeaderSize)) {
+            std::array<std::uint8_t, kSpriteHeaderSize> bytes{};
+            rom.Read(row.headerOffset, bytes);
+            row.header = DecodeSpriteHeader(bytes);
+        }
+        row.frameLimit = FrameLimitOf(session, i);
+        row.frame0Loads = !LoadSpriteStructure(scratch, rom, row.index, 0);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::array<std::string, kSpriteListColumns> SpriteListCaptions(bool byGameId,
+                                                               const StringTable& strings) {
+    return {strings.Text(byGameId ? 1604 : 1603),
+            strings.Text(1605),
+            strings.Text(1606),
+            strings.Text(1607),
+            strings.Text(1608),
+            strings.Text(1609),
+            strings.Text(1610)};
+}
+
+std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow& row,
+                                                            bool hasPointerTable,
+                                                            const StringTable& strings) {
+    const SpriteHeader* header = row.header ? &*row.header : nullptr;
+    return {std::to_string(row.index),
+            hasPointerTable ? GameIdsText(row.gameIds) : std::string(),
+            row.headerOffset >= 0 ? Hex8(static_cast<std::uint32_t>(row.headerOffset)) : "-",
+            header ? std::to_string(header->Width) + " x " + std::to_string(header->Height) : "-",
+            header ? std::to_string(header->PaletteNumber) : "-",
+            std::to_string(row.frameLimit),
+            strings.Text(row.frame0Loads ? 1611 : 1612)};
+}
+
+}  // namespace kestrel

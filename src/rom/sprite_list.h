@@ -1,0 +1,41 @@
+#pragma once
+// The overview of every sprite of the open game, one row per index in the navigator's
+// numbering: the rows kestrel-cli list prints and the Sprite List window shows.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rom/rom_session.h"
+#include "rom/sprite_records.h"
+#include "rom/string_table.h"
+
+namespace kestrel {
+
+struct SpriteListRow {
+    std::uint8_t index = 0;              // slot, or game ID when the session counts game IDs
+    std::optional<std::uint8_t> slot;    // nothing for a header outside the block
+    std::vector<int> gameIds;            // the game IDs naming the header; none without a table
+    std::int64_t headerOffset = 0;       // may lie outside the file (a bad pointer)
+    std::optional<SpriteHeader> header;  // nothing when the header cannot be read
+    std::uint8_t frameLimit = 0;
+    bool frame0Loads = false;  // LoadSpriteStructure of frame 0 succeeds
+};
+
+// Rows 0 to HighestIndex. Throws KestrelError when the ROM or its pointer table cannot be read;
+// a single sprite that cannot be read is a row saying so.
+std::vector<SpriteListRow> BuildSpriteList(const RomSession& session);
+
+inline constexpr std::size_t kSpriteListColumns = 7;
+// Column captions: slot or game ID, game IDs, header, size, palette number, last frame, frame 0.
+std::array<std::string, kSpriteListColumns> SpriteListCaptions(bool byGameId,
+                                                               const StringTable& strings);
+// The cells of a row: "-" for what cannot be read; the game IDs column is empty without a
+// pointer table.
+std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow& row,
+                                                            bool hasPointerTable,
+                                                            const StringTable& strings);
+
+}  // namespace kestrel
