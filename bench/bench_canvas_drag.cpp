@@ -28,7 +28,8 @@ float Middle(int n) {
 
 void DragOverWholeFrame(benchmark::State& state) {
     constexpr int kTilesPerSide = 8;  // 64 x 64 pixels
-    kestrel::RomSession session;
+    kestrel::SpriteDocument document;
+    kestrel::RomSession& session = document.session;
     session.rom.strCurrentROM = "bench.gba";
     session.rom.RomLoaded = true;
     session.sprite.TileColumns = kTilesPerSide;
@@ -40,7 +41,7 @@ void DragOverWholeFrame(benchmark::State& state) {
         session.sprite.Palette[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 0x0842);
     }
     CopyingViews views;
-    kestrel::SpriteEditor editor(session, views, kestrel::kWhiteScreenColour);
+    kestrel::SpriteEditor editor(document, views, kestrel::kWhiteScreenColour);
 
     std::int64_t cells = 0;
     int colour = 0;

@@ -43,6 +43,9 @@ void BM_DragPaintPerCell(benchmark::State& state) {
     }
     QWidget& canvas = window.picEditTile;
     for (auto _ : state) {
+        // From a pixel away, so the move to the start is never dropped as one to where the
+        // pointer already is; otherwise the stroke would start at the last iteration's end.
+        QTest::mouseMove(&canvas, path.front() + QPoint(1, 1));
         QTest::mouseMove(&canvas, path.front());
         QTest::mousePress(&canvas, Qt::LeftButton, {}, path.front());
         QCoreApplication::processEvents();

@@ -27,6 +27,7 @@ constexpr const char* kUsageText =
     "  import-all ROM DIR [--image] [--palette]\n"
     "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
     "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
+    "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
     "\n"
     "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
     "game's own sprite numbering (its pointer table) instead of header slots.\n"
@@ -81,7 +82,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         {"info", RunInfo},     {"show", RunShow},     {"palette", RunPalette},
         {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
         {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
-        {"import-all", RunImportAll},
+        {"import-all", RunImportAll}, {"set-color", RunSetColor},
         {"list", RunList},
     };
     const auto it = commands.find(argv[i]);

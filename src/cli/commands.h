@@ -39,6 +39,7 @@ int RunExportSheet(const Context& ctx, const Args& args);
 int RunImportSheet(const Context& ctx, const Args& args);
 int RunImportAll(const Context& ctx, const Args& args);
 int RunList(const Context& ctx, const Args& args);
+int RunSetColor(const Context& ctx, const Args& args);
 
 // The whole program: options, dispatch, usage text.
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,

@@ -14,4 +14,9 @@ std::int32_t GbaColorToDib(std::int16_t color);
 // Screen colour 0x00BBGGRR (red in the low byte), for the swatches' background colours.
 std::int32_t GbaColorToRgb(std::int16_t color);
 
+// A chosen 8-bit colour in the game's 15-bit form, by the bitmap import's rule (each component
+// divided by 8), with bit 15 taken over from the colour it replaces.
+std::int16_t ReducedGbaColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                             std::int16_t replaced);
+
 }  // namespace kestrel

@@ -92,4 +92,23 @@ void DrawSprite(LoadedSprite& sprite, ViewSink& views) {
                      sprite.TileRows * kTileSide);
 }
 
+std::vector<std::int32_t> FrameImage(const LoadedSprite& sprite) {
+    const std::int32_t tiles = TilesInFrame(sprite);
+    const DibPalette dib = DibColours(sprite.Palette);
+    const auto columns = static_cast<std::size_t>(sprite.TileColumns);
+    const std::size_t width = columns * kTileSide;
+    std::vector<std::int32_t> image(static_cast<std::size_t>(tiles) * kTilePixels);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        const std::uint8_t index = sprite.Pixels[i];
+        if (index >= dib.size()) {
+            return {};
+        }
+        const std::size_t tile = i / kTilePixels;
+        const std::size_t x = tile % columns * kTileSide + i % kTileSide;
+        const std::size_t y = tile / columns * kTileSide + i % kTilePixels / kTileSide;
+        image[y * width + x] = dib[index];
+    }
+    return image;
+}
+
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "display/views.h"
 #include "rom/rom_session.h"
@@ -33,5 +34,9 @@ void DrawTile(const LoadedSprite& sprite, ViewSink& views);
 // strictly in its own tile-major order. Nothing is drawn for a frame without tiles, when
 // SpriteBits is too short or a pixel holds no palette index.
 void DrawSprite(LoadedSprite& sprite, ViewSink& views);
+
+// The whole frame as DIB pixels, row-major, for the windows that draw it themselves; empty for a
+// frame without tiles or with a pixel that holds no palette index.
+std::vector<std::int32_t> FrameImage(const LoadedSprite& sprite);
 
 }  // namespace kestrel

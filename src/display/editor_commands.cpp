@@ -52,6 +52,7 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
     editor_.DrawSprite();
     editor_.DrawTile();
     editor_.DrawPalette();
+    editor_.Document().FrameLoaded(nullptr);
 }
 
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
@@ -72,7 +73,8 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
         editor_.DrawTile();
         editor_.DrawPalette();
     }
-    session_.Changed = false;
+    editor_.Document().FrameLoaded(nullptr);
+    editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
     editor_.ResetSelectedColor(windowColour_);
     return true;
@@ -125,13 +127,13 @@ void EditorCommands::Save(const NavigatorFields& fields) {
     if (const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset)) {
         prompt_.Tell(*failure);
     }
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
 }
 
 void EditorCommands::Reload(const NavigatorFields& fields) {
     LoadAndDraw(fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
 }
 
@@ -166,7 +168,7 @@ void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
         return;
     }
     RunStep(step, fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
 }
 
 void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {

@@ -31,11 +31,39 @@ std::optional<std::int32_t> ScreenColour(const LoadedSprite& sprite, std::size_t
 
 }  // namespace
 
-SpriteEditor::SpriteEditor(RomSession& session, ViewSink& views, std::int32_t windowColour)
-    : session_(session),
+SpriteEditor::SpriteEditor(SpriteDocument& document, ViewSink& views, std::int32_t windowColour)
+    : document_(document),
+      session_(document.session),
       views_(views),
       selectedColorSwatch_(windowColour),
-      mouseOverColorSwatch_(windowColour) {}
+      mouseOverColorSwatch_(windowColour) {
+    document_.AddObserver(*this);
+}
+
+SpriteEditor::~SpriteEditor() {
+    document_.RemoveObserver(*this);
+}
+
+void SpriteEditor::DocumentChanged(const DocumentChange& change) {
+    switch (change.what) {
+        case DocumentChange::What::Pixels:
+            if (change.tile == session_.sprite.SelectedTile) {
+                DrawTile();
+            }
+            DrawSprite();
+            break;
+        case DocumentChange::What::Palette:
+            DrawPalette();
+            DrawTile();
+            DrawSprite();
+            ShowSelectedColor();
+            break;
+        case DocumentChange::What::Frame:
+        case DocumentChange::What::ChangedFlag:
+        case DocumentChange::What::History:
+            break;
+    }
+}
 
 void SpriteEditor::DrawPalette() {
     kestrel::DrawPalette(session_.sprite, PaletteBits_, views_);
@@ -104,6 +132,29 @@ void SpriteEditor::ShowSelectedColor() {
     paletteIndexCaption_ = "Index: " + Hex2(SelectedColor_);
 }
 
+void SpriteEditor::SelectColour(std::uint8_t index) {
+    if (index < session_.sprite.Palette.size()) {
+        SelectedColor_ = index;
+        ShowSelectedColor();
+    }
+}
+
+void SpriteEditor::EditColour(std::uint8_t slot, std::uint8_t red, std::uint8_t green,
+                              std::uint8_t blue) {
+    LoadedSprite& sprite = session_.sprite;
+    if (slot >= sprite.Palette.size()) {
+        return;
+    }
+    const std::int16_t value = ReducedGbaColor(red, green, blue, sprite.Palette[slot]);
+    document_.SetColour(slot, value, this);
+    document_.SetChanged(true, this);
+    document_.EnableUndoIfApplied(this);
+    DrawPalette();
+    DrawTile();
+    DrawSprite();
+    ShowSelectedColor();
+}
+
 void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
     SelectedColor_ = 0;
     selectedColorSwatch_ = screenColour;
@@ -131,11 +182,27 @@ void SpriteEditor::PushHistory() {
     if (!cell) {
         return;
     }
-    std::uint8_t& pixel = session_.sprite.Pixels[*cell];
-    const std::uint8_t old = pixel;
-    pixel = SelectedColor_;
+    document_.PaintPixel(*cell, SelectedColor_, this);
+    lastPainted_ = GridCell{CanvasX_, CanvasY_};
     DrawTile();
-    history_.Push(CanvasX_, CanvasY_, old, pixel);
+}
+
+void SpriteEditor::PaintStroke() {
+    const GridCell to{CanvasX_, CanvasY_};
+    if (!lastPainted_ || to.x >= kTileSide || to.y >= kTileSide) {
+        PushHistory();
+        return;
+    }
+    for (const GridCell& cell : StrokeLine(*lastPainted_, to)) {
+        // Both ends lie on the canvas, so every cell between them does too.
+        CanvasX_ = static_cast<std::uint8_t>(cell.x);
+        CanvasY_ = static_cast<std::uint8_t>(cell.y);
+        if (const auto index = CurrentCell()) {
+            document_.PaintPixel(*index, SelectedColor_, this);
+        }
+    }
+    lastPainted_ = to;
+    DrawTile();
 }
 
 void SpriteEditor::CanvasMouseMove(std::int16_t /*button*/, float x, float y) {
@@ -156,12 +223,12 @@ void SpriteEditor::CanvasMouseMove(std::int16_t /*button*/, float x, float y) {
     if (!Painting_ || !InsideCanvas(x, y)) {
         return;
     }
-    session_.Changed = true;
-    history_.EnableUndoIfApplied();
+    document_.SetChanged(true, this);
+    document_.EnableUndoIfApplied(this);
     if (Replaying_) {
         return;
     }
-    PushHistory();
+    PaintStroke();
     DrawSprite();
 }
 
@@ -169,11 +236,12 @@ void SpriteEditor::CanvasMouseDown(std::int16_t button, float x, float y) {
     if (!InsideCanvas(x, y) || button != kLeftButton) {
         return;
     }
-    session_.Changed = true;
-    history_.EnableUndoIfApplied();
+    document_.SetChanged(true, this);
+    document_.EnableUndoIfApplied(this);
     if (Replaying_) {
         return;
     }
+    lastPainted_.reset();
     PushHistory();
     Painting_ = true;
 }
@@ -184,10 +252,11 @@ void SpriteEditor::CanvasMouseUp(std::int16_t button, float x, float y) {
     }
     if (button == kLeftButton) {
         Painting_ = false;
+        lastPainted_.reset();
         if (!InsideCanvas(x, y)) {
             return;
         }
-        history_.EnableUndoIfApplied();
+        document_.EnableUndoIfApplied(this);
         Paint();
         DrawTile();
         DrawSprite();
@@ -210,32 +279,45 @@ void SpriteEditor::CanvasClick() {
 }
 
 void SpriteEditor::Replay(const HistoryStep& step) {
-    CanvasX_ = step.x;
-    CanvasY_ = step.y;
-    // A handler reached while the pixel is written must not record it again.
-    Replaying_ = true;
-    if (const auto cell = CurrentCell()) {
-        session_.sprite.Pixels[*cell] = step.colour;
+    if (step.kind == HistoryEntry::Kind::Colour) {
+        DrawPalette();
+        ShowSelectedColor();
+    } else {
+        // The undone cell becomes the current cell when it lies in the canvas's tile; an entry
+        // painted into another tile by the frame editor leaves the canvas where it was.
+        const LoadedSprite& sprite = session_.sprite;
+        const auto tile = static_cast<std::int32_t>(step.index / kTilePixels);
+        if (tile == sprite.SelectedTile) {
+            const auto inTile = static_cast<std::int32_t>(step.index % kTilePixels);
+            CanvasX_ = static_cast<std::uint8_t>(inTile % kTileSide);
+            CanvasY_ = static_cast<std::uint8_t>(inTile / kTileSide);
+        }
     }
-    Replaying_ = false;
     DrawTile();
     DrawSprite();
 }
 
 void SpriteEditor::Undo() {
-    if (const auto step = history_.Undo()) {
+    // A handler reached while the pixel is written must not record it again.
+    Replaying_ = true;
+    const auto step = document_.Undo(this);
+    Replaying_ = false;
+    if (step) {
         Replay(*step);
     }
 }
 
 void SpriteEditor::Redo() {
-    if (const auto step = history_.Redo()) {
+    Replaying_ = true;
+    const auto step = document_.Redo(this);
+    Replaying_ = false;
+    if (step) {
         Replay(*step);
     }
 }
 
 void SpriteEditor::ClearUndoHistory() {
-    history_.Clear();
+    document_.ClearHistory(this);
 }
 
 }  // namespace kestrel

@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "display/sprite_document.h"
+#include "display/stroke_line.h"
 #include "display/undo_history.h"
 #include "display/views.h"
 #include "rom/rom_session.h"
@@ -28,12 +30,13 @@ inline constexpr std::int16_t kMiddleButton = 4;
 // Screen colour 0x00BBGGRR of white, the swatch colour after choosing another sprite.
 inline constexpr std::int32_t kWhiteScreenColour = 0x00FFFFFF;
 
-class SpriteEditor {
+class SpriteEditor : private DocumentObserver {
   public:
     // windowColour: the screen colour both swatches show before anything is picked.
-    SpriteEditor(RomSession& session, ViewSink& views, std::int32_t windowColour);
+    SpriteEditor(SpriteDocument& document, ViewSink& views, std::int32_t windowColour);
     SpriteEditor(const SpriteEditor&) = delete;
     SpriteEditor& operator=(const SpriteEditor&) = delete;
+    ~SpriteEditor() override;
 
     void DrawPalette();
     void DrawTile();
@@ -49,7 +52,8 @@ class SpriteEditor {
     void PaletteClick();
 
     // Canvas: a left press and drag paints with SelectedColor, one history entry per cell
-    // entered; a right release picks the cell's colour.
+    // entered and per cell on the straight line from the last painted one; a right release
+    // picks the cell's colour.
     void CanvasMouseMove(std::int16_t button, float x, float y);
     void CanvasMouseDown(std::int16_t button, float x, float y);
     void CanvasMouseUp(std::int16_t button, float x, float y);
@@ -62,6 +66,11 @@ class SpriteEditor {
 
     // SelectedColor 0, "Index: 00" and the given screen colour on the selected-colour swatch.
     void ResetSelectedColor(std::int32_t screenColour);
+    // Another view picked a colour index to paint with; one outside the palette is ignored.
+    void SelectColour(std::uint8_t index);
+    // Palette slot `slot` becomes the chosen 8-bit colour in the game's form, as one history
+    // entry; sets Changed and redraws the three views.
+    void EditColour(std::uint8_t slot, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
     std::int32_t ViewTileX() const { return ViewTileX_; }
     std::int32_t ViewTileY() const { return ViewTileY_; }
@@ -81,9 +90,10 @@ class SpriteEditor {
     std::int32_t SelectedTileLeft() const;
     std::int32_t SelectedTileTop() const;
 
-    bool UndoEnabled() const { return history_.UndoEnabled(); }
-    bool RedoEnabled() const { return history_.RedoEnabled(); }
-    const UndoHistory& History() const { return history_; }
+    bool UndoEnabled() const { return document_.History().UndoEnabled(); }
+    bool RedoEnabled() const { return document_.History().RedoEnabled(); }
+    const UndoHistory& History() const { return document_.History(); }
+    SpriteDocument& Document() { return document_; }
 
   private:
     // Index into Pixels of the current cell: the canvas cell last recorded by a move (or an
@@ -93,9 +103,13 @@ class SpriteEditor {
     std::pair<std::int32_t, std::int32_t> SelectedTileCell() const;
     void Paint();
     void PushHistory();
+    // The cells between the last painted one and the current cell, then the current cell.
+    void PaintStroke();
     void Replay(const HistoryStep& step);
     void ShowSelectedColor();
+    void DocumentChanged(const DocumentChange& change) override;
 
+    SpriteDocument& document_;
     RomSession& session_;
     ViewSink& views_;
 
@@ -112,7 +126,8 @@ class SpriteEditor {
     std::int32_t selectedColorSwatch_;
     std::int32_t mouseOverColorSwatch_;
     std::string paletteIndexCaption_ = "Index: 00";
-    UndoHistory history_;
+    // The canvas cell the stroke painted last, while the button is held.
+    std::optional<GridCell> lastPainted_;
 };
 
 }  // namespace kestrel

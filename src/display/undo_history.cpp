@@ -1,27 +1,20 @@
 #include "display/undo_history.h"
 
-#include <algorithm>
-
 namespace kestrel {
 
-void UndoHistory::Push(std::uint8_t x, std::uint8_t y, std::uint8_t oldColour,
-                       std::uint8_t newColour) {
+UndoHistory::UndoHistory() {
+    entries_.reserve(kCapacity);
+}
+
+void UndoHistory::Push(const HistoryEntry& entry) {
+    entries_.resize(static_cast<std::size_t>(UndoPos_));
     if (UndoPos_ == kCapacity) {
-        // Dropping entry 1 moves entries 2 ... 1000 one position down; the old colours sit one
-        // position lower than the rest of their entry and move with them.
-        std::copy(UndoX_.begin() + 2, UndoX_.end(), UndoX_.begin() + 1);
-        std::copy(UndoY_.begin() + 2, UndoY_.end(), UndoY_.begin() + 1);
-        std::copy(UndoNew_.begin() + 2, UndoNew_.end(), UndoNew_.begin() + 1);
-        std::copy(UndoOld_.begin() + 1, UndoOld_.end() - 1, UndoOld_.begin());
+        entries_.erase(entries_.begin());
     } else {
         ++UndoPos_;
     }
+    entries_.push_back(entry);
     UndoTop_ = UndoPos_;
-    const auto pos = static_cast<std::size_t>(UndoPos_);
-    UndoX_[pos] = x;
-    UndoY_[pos] = y;
-    UndoOld_[pos - 1] = oldColour;
-    UndoNew_[pos] = newColour;
 }
 
 void UndoHistory::EnableUndoIfApplied() {
@@ -36,36 +29,30 @@ std::optional<HistoryStep> UndoHistory::Undo() {
     }
     redoEnabled_ = true;
     --UndoPos_;
-    const auto pos = static_cast<std::size_t>(UndoPos_);
-    const HistoryStep step{static_cast<std::uint8_t>(UndoX_[pos + 1]),
-                           static_cast<std::uint8_t>(UndoY_[pos + 1]), UndoOld_[pos]};
+    const HistoryEntry& entry = entries_[static_cast<std::size_t>(UndoPos_)];
     if (UndoPos_ == 0) {
         undoEnabled_ = false;
     }
-    return step;
+    return HistoryStep{entry.kind, entry.index, entry.oldValue};
 }
 
 std::optional<HistoryStep> UndoHistory::Redo() {
-    if (!redoEnabled_ || UndoPos_ >= UndoTop_) {
+    if (!redoEnabled_ || UndoPos_ >= UndoTop_ ||
+        static_cast<std::size_t>(UndoPos_) >= entries_.size()) {
         return std::nullopt;
     }
     undoEnabled_ = true;
+    const HistoryEntry& entry = entries_[static_cast<std::size_t>(UndoPos_)];
     ++UndoPos_;
-    const auto pos = static_cast<std::size_t>(UndoPos_);
-    const HistoryStep step{static_cast<std::uint8_t>(UndoX_[pos]),
-                           static_cast<std::uint8_t>(UndoY_[pos]), UndoNew_[pos]};
     if (UndoPos_ == UndoTop_) {
         redoEnabled_ = false;
     }
-    return step;
+    return HistoryStep{entry.kind, entry.index, entry.newValue};
 }
 
 void UndoHistory::Clear() {
     UndoPos_ = 0;
-    UndoX_.fill(0);
-    UndoY_.fill(0);
-    UndoOld_.fill(0);
-    UndoNew_.fill(0);
+    entries_.clear();
     undoEnabled_ = false;
     redoEnabled_ = false;
 }

@@ -1,28 +1,39 @@
 #pragma once
-// The bounded, linear history of single-cell canvas edits behind Undo and Redo. An entry keeps
-// the cell inside the canvas's tile and its colours before and after, not the tile itself, so
-// the history is emptied whenever the canvas shows another tile.
+// The bounded, linear history behind Undo and Redo. An entry names what it changed by its place
+// in the frame (a pixel index into Pixels, or a palette slot), never by the canvas's tile, so
+// edits made in any view of the frame share one history.
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kestrel {
 
-// One cell write of an undo or redo step: the cell becomes the current cell and takes colour.
+// One change: a pixel of the frame, or one of the sprite's 16 colours.
+struct HistoryEntry {
+    enum class Kind : std::uint8_t { Pixel, Colour };
+    Kind kind = Kind::Pixel;
+    std::uint32_t index = 0;  // into Pixels, or the palette slot
+    std::uint16_t oldValue = 0;
+    std::uint16_t newValue = 0;
+};
+
+// One write of an undo or redo step: the place takes value.
 struct HistoryStep {
-    std::uint8_t x = 0;
-    std::uint8_t y = 0;
-    std::uint8_t colour = 0;
+    HistoryEntry::Kind kind = HistoryEntry::Kind::Pixel;
+    std::uint32_t index = 0;
+    std::uint16_t value = 0;
 };
 
 class UndoHistory {
   public:
     static constexpr std::int16_t kCapacity = 1000;
 
+    UndoHistory();
+
     // Records an edit as the newest applied entry; entries that could have been redone are gone.
     // At capacity the oldest entry is dropped, so the newest 1000 stay undoable. Never allocates.
-    void Push(std::uint8_t x, std::uint8_t y, std::uint8_t oldColour, std::uint8_t newColour);
+    void Push(const HistoryEntry& entry);
 
     // Enables Undo if it is disabled and an entry is applied. Pushing alone never does: the
     // canvas applies this rule before its push and again when the button is released.
@@ -44,13 +55,9 @@ class UndoHistory {
     bool RedoEnabled() const { return redoEnabled_; }
 
   private:
-    static constexpr std::size_t kPositions = kCapacity + 1;
-
-    // Entry k (1 <= k <= UndoTop) is UndoX[k], UndoY[k], UndoNew[k] and UndoOld[k - 1].
-    std::array<std::int32_t, kPositions> UndoX_{};
-    std::array<std::int32_t, kPositions> UndoY_{};
-    std::array<std::uint8_t, kPositions> UndoOld_{};
-    std::array<std::uint8_t, kPositions> UndoNew_{};
+    // entries_[k - 1] is entry k; the first UndoPos_ are applied, up to UndoTop_ can be redone.
+    // UndoTop_ keeps its value through Clear, as Redo is disabled until the next push anyway.
+    std::vector<HistoryEntry> entries_;
     std::int16_t UndoPos_ = 0;
     std::int16_t UndoTop_ = 0;
     bool undoEnabled_ = false;

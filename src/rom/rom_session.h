@@ -64,12 +64,16 @@ struct LoadedSprite {
     // The frame as DIB pixels 0x00RRGGBB, row-major; N + 1 elements, filled by the display.
     std::vector<std::int32_t> SpriteBits;
     std::array<std::int16_t, 16> Palette{};
+    // A colour was edited since the load: Save then writes the 16 colours with the tiles.
+    bool PaletteEdited = false;
     std::int32_t TileColumns = 0;
     std::int32_t TileRows = 0;
     std::int32_t GraphicsOffset = 0;
     std::int32_t SelectedTile = 0;
     // The index given to the load that decoded Pixels; nullopt before any frame was decoded.
     std::optional<std::uint8_t> DecodedIndex;
+    // The frame number given to that load.
+    std::uint8_t DecodedFrame = 0;
     // The header-block slot of that frame's header; nullopt when the header lies elsewhere.
     std::optional<std::uint8_t> DecodedSlot;
     // The index whose header the texts show, in the numbering it was loaded with, and the game

@@ -69,6 +69,7 @@ void LoadSpriteGraphics(LoadedSprite& sprite, const RomView& rom, std::int64_t g
         sprite.Palette[c] =
             static_cast<std::int16_t>(colourBytes[2 * c] | (colourBytes[2 * c + 1] << 8));
     }
+    sprite.PaletteEdited = false;
     sprite.GraphicsOffset = graphics;
     sprite.SelectedTile = 0;
 }
@@ -120,6 +121,7 @@ void LoadFrame(RomSession& session, const RomView& rom, std::uint8_t index, std:
     sprite.SpriteOff = SpriteOffOf(entry.GraphicsPointer);
     sprite.PaletteOffset = checkedPaletteOffset;
     sprite.DecodedIndex = index;
+    sprite.DecodedFrame = frame;
     sprite.DecodedSlot = slot;
 }
 

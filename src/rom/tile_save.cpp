@@ -33,6 +33,17 @@ std::vector<std::uint8_t> ReadRange(const BoundedFile& rom, std::int64_t offset,
     return bytes;
 }
 
+// The 16 colours as the ROM stores them, little-endian, at the frame's palette offset.
+RomRange PaletteRange(const LoadedSprite& sprite) {
+    RomRange range{sprite.PaletteOffset, {}};
+    for (const std::int16_t colour : sprite.Palette) {
+        const auto value = static_cast<std::uint16_t>(colour);
+        range.bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        range.bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+    return range;
+}
+
 }  // namespace
 
 std::int32_t Sprite89TwinDelta(std::string_view gamePrefix, char languageLetter) {
@@ -88,10 +99,34 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
                 }
             }
         }
+        if (sprite.PaletteEdited) {
+            ranges.push_back(PaletteRange(sprite));
+        }
         session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
+        session.sprite.PaletteEdited = false;
         return std::nullopt;
     } catch (const KestrelError& error) {
         return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "SaveSprite")};
+    }
+}
+
+std::optional<Message> SavePalette(RomSession& session) {
+    try {
+        if (!session.sprite.DecodedIndex) {
+            throw KestrelError(ErrorKind::NoFrameDecoded);
+        }
+        const OpenRomState& state = session.rom;
+        if (state.strCurrentROM.empty() || !state.RomLoaded) {
+            return std::nullopt;
+        }
+        session.romView.Drop();
+        MakeWritableByOwner(state.strCurrentROM);
+        const std::vector<RomRange> ranges{PaletteRange(session.sprite)};
+        session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
+        session.sprite.PaletteEdited = false;
+        return std::nullopt;
+    } catch (const KestrelError& error) {
+        return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "SavePalette")};
     }
 }
 

@@ -341,7 +341,9 @@ void frmKestrel::BuildMenus() {
     connect(&mnuRecentRoms, &QMenu::aboutToShow, this, &frmKestrel::ShowRecentRoms);
     title(mnuEdit, "mnuEdit", "&Edit", 7);
     add(mnuEdit, {{mnuUndo, "mnuUndo", "Undo", 8, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                  {mnuRedo, "mnuRedo", "Redo", 9, QKeySequence(Qt::CTRL | Qt::Key_Y)}});
+                  {mnuRedo, "mnuRedo", "Redo", 9, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                  {mnuSepEditColor, "mnuSepEditColor", "-", 0, {}},
+                  {mnuEditColor, "mnuEditColor", "Edit &Color...", 1500, {}}});
     title(mnuView, "mnuView", "&View", 10);
     add(mnuView, {{mnuReloadSprite, "mnuReloadSprite", "Reload sprite", 11, Qt::Key_F5},
                   {mnuSeparator3, "mnuSeparator3", "-", 0, {}},
@@ -351,7 +353,10 @@ void frmKestrel::BuildMenus() {
                   {mnuPrevFrame, "mnuPrevFrame", "Previous Frame", 14, {}},
                   {mnuNextFrame, "mnuNextFrame", "Next Frame", 15, {}},
                   {mnuSeparator6, "mnuSeparator6", "-", 0, {}},
-                  {mnuSpriteList, "mnuSpriteList", "Sprite List", 1602, {}}});
+                  {mnuSpriteList, "mnuSpriteList", "Sprite List", 1602, {}},
+                  {mnuSepFrameWindows, "mnuSepFrameWindows", "-", 0, {}},
+                  {mnuFrameEditor, "mnuFrameEditor", "&Frame Editor", 1501, Qt::Key_F7},
+                  {mnuAnimation, "mnuAnimation", "&Animation", 1502, Qt::Key_F8}});
     title(mnuTools, "mnuTools", "&Options", 16);
     title(mnuShowGridlines, "mnuShowGridlines", "Gridlines", 17);
     add(mnuShowGridlines,
@@ -401,6 +406,9 @@ void frmKestrel::BuildMenus() {
     connect(&mnuAbout, &QAction::triggered, this, &frmKestrel::mnuAbout_Click);
     connect(&mnuIndexByGameId, &QAction::triggered, this, &frmKestrel::mnuIndexByGameId_Click);
     connect(&mnuSpriteList, &QAction::triggered, this, &frmKestrel::mnuSpriteList_Click);
+    connect(&mnuEditColor, &QAction::triggered, this, &frmKestrel::mnuEditColor_Click);
+    connect(&mnuFrameEditor, &QAction::triggered, this, &frmKestrel::mnuFrameEditor_Click);
+    connect(&mnuAnimation, &QAction::triggered, this, &frmKestrel::mnuAnimation_Click);
 }
 
 void frmKestrel::EnableEditing(bool enable) {
@@ -414,7 +422,8 @@ void frmKestrel::EnableEditing(bool enable) {
     }
     for (QAction* item :
          {&mnuSave, &mnuImportBitmap, &mnuExportBitmap, &mnuReloadSprite, &mnuPrevIndex,
-          &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame, &mnuImportSheet, &mnuExportSheet}) {
+          &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame, &mnuImportSheet, &mnuExportSheet,
+          &mnuEditColor, &mnuFrameEditor, &mnuAnimation}) {
         item->setEnabled(enable);
     }
     txtPaletteNumber.setEnabled(enable);
@@ -522,6 +531,30 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
     RunGo();
 }
 
+void frmKestrel::mnuEditColor_Click() {
+    EditPaletteColour(this, editor_, strings_, backends_.colours, editor_.SelectedColor());
+    ShowState();
+}
+
+void frmKestrel::mnuFrameEditor_Click() {
+    if (!frameEditor_) {
+        frameEditor_ = std::make_unique<FrameEditor>(this, document_, editor_, strings_);
+        connect(frameEditor_.get(), &FrameEditor::Edited, this, &frmKestrel::ShowState);
+        frameEditor_->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    frameEditor_->show();
+    frameEditor_->raise();
+}
+
+void frmKestrel::mnuAnimation_Click() {
+    if (!animationPreview_) {
+        animationPreview_ = std::make_unique<AnimationPreview>(this, document_, strings_);
+        animationPreview_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+    }
+    animationPreview_->show();
+    animationPreview_->raise();
+}
+
 void frmKestrel::closeEvent(QCloseEvent* event) {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
         event->ignore();
@@ -533,6 +566,12 @@ void frmKestrel::closeEvent(QCloseEvent* event) {
     }
     if (spriteList_) {
         spriteList_->close();
+    }
+    for (QWidget* window : {static_cast<QWidget*>(frameEditor_.get()),
+                            static_cast<QWidget*>(animationPreview_.get())}) {
+        if (window != nullptr) {
+            window->close();
+        }
     }
     KeepChoices();
     event->accept();
@@ -610,6 +649,7 @@ void frmKestrel::ConnectCommands() {
         editor_.PaletteClick();
         ShowState();
     });
+    connect(&picSelectPalette, &PictureBox::DblClick, this, &frmKestrel::mnuEditColor_Click);
     connect(&picEditTile, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.CanvasMouseMove(static_cast<std::int16_t>(button), x, y);
         ShowState();

@@ -23,7 +23,10 @@
 #include "rom/profile_search.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
+#include "shell/animation_preview.h"
+#include "shell/colour_dialog.h"
 #include "shell/common_dialog.h"
+#include "shell/frame_editor.h"
 #include "shell/message_box.h"
 #include "shell/picture_box.h"
 #include "shell/shape.h"
@@ -37,6 +40,7 @@ namespace kestrel {
 struct ShellBackends {
     FileDialogBackend files = clsCommonDialog::QtBackend();
     MessageBoxBackend messages = QtMessageBoxBackend();
+    ColourDialogBackend colours = QtColourDialogBackend();
     std::filesystem::path programFolder = ProgramFolder();
     std::filesystem::path namedProfile;  // --profile FILE; empty when not given
     std::filesystem::path configHome = ConfigHome();
@@ -63,6 +67,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     std::int32_t PaletteOffset() const { return session_.sprite.PaletteOffset; }
     bool Changed() const { return session_.Changed; }
     const SpriteEditor& Editor() const { return editor_; }
+    SpriteDocument& Document() { return document_; }
     // Go with the navigator's fields as they stand; the import dialog runs it when it closes.
     void RunGo();
     // Open ROM with a path chosen elsewhere: everything of the command after its file dialog.
@@ -76,6 +81,10 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void RestoreChoices();
     // The game profiles Open ROM reads now.
     FoundFile Profile() const;
+
+    // The frame editor and the animation preview once opened (View menu), else null.
+    FrameEditor* FrameEditorWindow() { return frameEditor_.get(); }
+    AnimationPreview* AnimationWindow() { return animationPreview_.get(); }
 
     // The import dialog registers itself so that closing the main window closes it too.
     void SetImportDialog(QWidget* dialog) { importDialog_ = dialog; }
@@ -183,6 +192,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QMenu mnuEdit{this};
     QAction mnuUndo{this};
     QAction mnuRedo{this};
+    QAction mnuSepEditColor{this};
+    QAction mnuEditColor{this};
     QMenu mnuView{this};
     QAction mnuReloadSprite{this};
     QAction mnuSeparator3{this};
@@ -193,6 +204,9 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuNextFrame{this};
     QAction mnuSeparator6{this};
     QAction mnuSpriteList{this};
+    QAction mnuSepFrameWindows{this};
+    QAction mnuFrameEditor{this};
+    QAction mnuAnimation{this};
     QMenu mnuTools{this};
     QMenu mnuShowGridlines{this};
     QAction mnuGridsDrawingCanvas{this};
@@ -254,6 +268,9 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void ShowGameIdState();
     // Fills the Sprite List from the ROM; a ROM that cannot be read gives the message.
     void FillSpriteList();
+    void mnuEditColor_Click();
+    void mnuFrameEditor_Click();
+    void mnuAnimation_Click();
     // In frm_kestrel_desktop.cpp: Recent ROMs and the choices kept between runs.
     void LoadRecentRoms();
     void ShowRecentRoms();
@@ -262,11 +279,14 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
 
     const StringTable& strings_;
     ShellBackends backends_;
-    RomSession session_;
-    SpriteEditor editor_{session_, *this, WindowScreenColour()};
+    SpriteDocument document_;
+    RomSession& session_{document_.session};
+    SpriteEditor editor_{document_, *this, WindowScreenColour()};
     EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
     std::unique_ptr<frmSpriteList> spriteList_;
+    std::unique_ptr<FrameEditor> frameEditor_;
+    std::unique_ptr<AnimationPreview> animationPreview_;
     RecentRoms recent_;
 };
 

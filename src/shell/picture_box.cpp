@@ -106,6 +106,14 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press still counts as a press, so the click sequence stays as without it.
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        emit DblClick();
+    }
+}
+
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     const QPointF p = event->position();
     emit MouseMove(ButtonsCode(event->buttons()), static_cast<float>(p.x()),

@@ -33,6 +33,8 @@ class PictureBox : public QWidget {
     void MouseUp(int button, float x, float y);
     void MouseMove(int button, float x, float y);
     void Click();
+    // The second press of a double click with the left button, after its MouseDown.
+    void DblClick();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +42,7 @@ class PictureBox : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     void FitImage();

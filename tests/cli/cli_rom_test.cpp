@@ -211,6 +211,56 @@ TEST(CliPalette, ChangesOrRefusesAndLeavesRefusedRomsUntouched) {
     EXPECT_EQ(after[static_cast<std::size_t>(game.HeaderOffset(1) + 12)], 0x23);
 }
 
+// set-color writes the two bytes of one colour and nothing else; bad words are usage errors and
+// a refused ROM stays as it was.
+TEST(CliSetColor, WritesOneColourOrRefuses) {
+    TempDir dir;
+    SyntheticGame game("BPRE");
+    game.AddPalette(0).AddSprite(SyntheticSprite{});
+    const auto files = game.WriteTo(dir);
+    const std::string ini = files.profile.string();
+    const std::string path = files.rom.string();
+    const auto before = ReadBytes(files.rom);
+    const auto colours = static_cast<std::size_t>(game.ColoursOffset(0));
+
+    const struct {
+        std::vector<std::string> words;
+        int exitCode;
+    } refused[] = {
+        {{"0", "16", "#FFFFFF"}, 2},
+        {{"0", "1", "FFFFFF"}, 2},
+        {{"0", "1", "#FFFFF"}, 2},
+        {{"0", "1", "0x8000"}, 2},
+        {{"0", "1", "#GGGGGG"}, 2},
+        {{"0", "1", "0x12"}, 2},
+        {{"0", "1"}, 2},
+        {{"1", "1", "#FFFFFF"}, 1},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> argv{"--profile", ini, "set-color", path};
+        argv.insert(argv.end(), r.words.begin(), r.words.end());
+        EXPECT_EQ(RunCli(argv).exitCode, r.exitCode) << r.words.back();
+    }
+    EXPECT_EQ(ReadBytes(files.rom), before);
+
+    const std::uint16_t old3 = SyntheticGame::Colour(0, 3);
+    auto result = RunCli({"--profile", ini, "set-color", path, "0", "3", "#FF8010"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto stored = static_cast<std::uint16_t>((old3 & 0x8000) | 0x1F | 0x10 << 5 | 0x02 << 10);
+    auto expected = before;
+    expected[colours + 6] = static_cast<std::uint8_t>(stored & 0xFF);
+    expected[colours + 7] = static_cast<std::uint8_t>(stored >> 8);
+    EXPECT_EQ(ReadBytes(files.rom), expected);
+
+    result = RunCli({"--profile", ini, "set-color", path, "0", "15", "0x7C1F"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto old15 = SyntheticGame::Colour(0, 15);
+    const auto stored15 = static_cast<std::uint16_t>((old15 & 0x8000) | 0x7C1F);
+    expected[colours + 30] = static_cast<std::uint8_t>(stored15 & 0xFF);
+    expected[colours + 31] = static_cast<std::uint8_t>(stored15 >> 8);
+    EXPECT_EQ(ReadBytes(files.rom), expected);
+}
+
 TEST(CliWrites, KeepTheOriginalUnlessToldNotToAndPutBackAnUnfinishedWrite) {
     SyntheticGame game;
     game.AddPalette(0).AddPalette(3).AddSprite(SyntheticSprite{});

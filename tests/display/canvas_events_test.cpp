@@ -171,5 +171,46 @@ TEST_F(CanvasEvents, FrameWithoutTilesTakesEveryEventSafely) {
     EXPECT_EQ(editor.History().UndoPos(), 0);
 }
 
+// A quick stroke delivers few moves; the cells between them are painted too, each its own entry,
+// and Undo takes the stroke back one cell at a time, newest first.
+TEST_F(CanvasEvents, FastDragPaintsEveryCellOnTheLine) {
+    PickColour(8);
+    Hover(0, 0);
+    editor.CanvasMouseDown(kLeftButton, Middle(0), Middle(0));
+    Hover(4, 4, kLeftButton);
+    Hover(7, 7, kLeftButton);
+    editor.CanvasMouseUp(kLeftButton, Middle(7), Middle(7));
+    EXPECT_EQ(editor.History().UndoPos(), 8);
+    EXPECT_EQ(views.Count(View::picViewSprite), 3) << "one redraw per delivered move";
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(Cell(x, y), x == y ? 8 : 0) << x << ',' << y;
+        }
+    }
+    for (int k = 7; k >= 0; --k) {
+        editor.Undo();
+        EXPECT_EQ(Cell(k, k), 0) << k;
+        EXPECT_EQ(editor.CanvasX(), k);
+        if (k > 0) {
+            EXPECT_EQ(Cell(k - 1, k - 1), 8) << k;
+        }
+    }
+    EXPECT_FALSE(editor.UndoEnabled());
+}
+
+// Leaving the canvas and coming back in draws the line from the last cell painted inside.
+TEST_F(CanvasEvents, StrokeResumesFromTheLastPaintedCellAfterLeavingTheCanvas) {
+    PickColour(3);
+    Hover(5, 0);
+    editor.CanvasMouseDown(kLeftButton, Middle(5), Middle(0));
+    editor.CanvasMouseMove(kLeftButton, 140, Middle(2));
+    Hover(5, 3, kLeftButton);
+    editor.CanvasMouseUp(kLeftButton, Middle(5), Middle(3));
+    EXPECT_EQ(editor.History().UndoPos(), 4);
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(Cell(5, y), y <= 3 ? 3 : 0) << y;
+    }
+}
+
 }  // namespace
 }  // namespace kestrel

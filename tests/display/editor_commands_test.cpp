@@ -80,9 +80,10 @@ class EditorCommandsTest : public ::testing::Test {
     TempDir dir;
     SyntheticGame game{"AXVE"};
     SyntheticGame::Files files;
-    RomSession session;
+    SpriteDocument document;
+    RomSession& session = document.session;
     NullViews views;
-    SpriteEditor editor{session, views, kWindowColour};
+    SpriteEditor editor{document, views, kWindowColour};
     ScriptedPrompt prompt;
     EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
     NavigatorFields fields;
@@ -260,9 +261,10 @@ class GameIdNavigationTest : public ::testing::Test {
     TempDir dir;
     SyntheticGame game = test::ShuffledGameIds();
     SyntheticGame::Files files;
-    RomSession session;
+    SpriteDocument document;
+    RomSession& session = document.session;
     NullViews views;
-    SpriteEditor editor{session, views, kWindowColour};
+    SpriteEditor editor{document, views, kWindowColour};
     ScriptedPrompt prompt;
     EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
     NavigatorFields fields;

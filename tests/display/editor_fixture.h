@@ -38,9 +38,10 @@ class EditorTest : public ::testing::Test {
         return GbaColorToRgb(session.sprite.Palette[index]);
     }
 
-    RomSession session = FrameSession(2, 4);
+    SpriteDocument document{FrameSession(2, 4)};
+    RomSession& session = document.session;
     RecordingViews views;
-    SpriteEditor editor{session, views, kWindowColour};
+    SpriteEditor editor{document, views, kWindowColour};
 };
 
 }  // namespace kestrel::test

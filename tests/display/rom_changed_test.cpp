@@ -43,10 +43,11 @@ struct Editing {
     TempDir dir;
     SyntheticGame game;
     SyntheticGame::Files files;
-    RomSession session;
+    SpriteDocument document;
+    RomSession& session = document.session;
     NullViews views;
     OneAnswerPrompt prompt;
-    SpriteEditor editor{session, views, 0};
+    SpriteEditor editor{document, views, 0};
     EditorCommands commands{session, editor, StringTable::English(), prompt, 0};
     NavigatorFields fields;
 

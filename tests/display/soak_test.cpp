@@ -153,11 +153,12 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
     const auto files = game.WriteTo(dir);
     const UnsyncedFiles unsynced;
 
-    RomSession session;
+    SpriteDocument document;
+    RomSession& session = document.session;
     session.writes.files = &unsynced;
     NullViews views;
     AnsweringPrompt prompt;
-    SpriteEditor editor(session, views, 0);
+    SpriteEditor editor(document, views, 0);
     EditorCommands commands(session, editor, StringTable::English(), prompt, 0);
     NavigatorFields fields;
     ASSERT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
@@ -218,9 +219,17 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                 editor.CanvasMouseDown(kLeftButton, Middle(x), Middle(y));
                 model.Push(cell(x, y), static_cast<std::uint8_t>(model.colour));
                 for (int n = pick(6); n > 0; --n) {
+                    const int from = x;
                     x = (x + 1 + pick(7)) % 8;
                     editor.CanvasMouseMove(kLeftButton, Middle(x), Middle(y));
-                    model.Push(cell(x, y), static_cast<std::uint8_t>(model.colour));
+                    // Every cell of the row from the last painted one to the new one, in order.
+                    const int step = from < x ? 1 : -1;
+                    for (int at = from + step;; at += step) {
+                        model.Push(cell(at, y), static_cast<std::uint8_t>(model.colour));
+                        if (at == x) {
+                            break;
+                        }
+                    }
                 }
                 editor.CanvasMouseUp(kLeftButton, Middle(x), Middle(y));
                 editor.CanvasClick();

@@ -1,5 +1,6 @@
 // Undo and Redo of canvas edits, driven through the same events as the window's.
 
+#include <utility>
 #include <vector>
 
 #include "display/editor_fixture.h"
@@ -104,10 +105,17 @@ TEST_F(UndoRedo, ClearedHistoryRedoesNothing) {
     EXPECT_EQ(editor.History().UndoPos(), 0);
 }
 
-// Edit i paints cell i mod 64 with colour i mod 16 during one long drag; after more than a
-// thousand edits the newest thousand undo one by one back to the oldest kept, and redo again.
+// Edit i paints the next cell of a walk that goes back and forth over the tile row by row, each
+// step to a neighbouring cell, during one long drag; after more than a thousand edits the newest
+// thousand undo one by one back to the oldest kept, and redo again.
 TEST_F(UndoRedo, ThousandNewestEditsStayUndoable) {
     constexpr int kEdits = 1234;
+    const auto walk = [](int i) {
+        const int p = i % 126;
+        const int at = p < 64 ? p : 126 - p;
+        const int row = at / 8;
+        return std::pair{row % 2 == 0 ? at % 8 : 7 - at % 8, row};
+    };
     std::vector<std::vector<std::uint8_t>> after;  // the tile after each edit, [0] before any
     const auto tile = [&] {
         return std::vector<std::uint8_t>(session.sprite.Pixels.begin(),
@@ -119,10 +127,12 @@ TEST_F(UndoRedo, ThousandNewestEditsStayUndoable) {
     after.push_back(tile());
     for (int i = 1; i < kEdits; ++i) {
         PickColour((i * 5 + 3) % 16);
-        Hover(i % 8, (i / 8) % 8, kLeftButton);
+        const auto [x, y] = walk(i);
+        Hover(x, y, kLeftButton);
         after.push_back(tile());
     }
-    editor.CanvasMouseUp(kLeftButton, Middle((kEdits - 1) % 8), Middle(((kEdits - 1) / 8) % 8));
+    const auto [lastX, lastY] = walk(kEdits - 1);
+    editor.CanvasMouseUp(kLeftButton, Middle(lastX), Middle(lastY));
     EXPECT_EQ(editor.History().UndoPos(), UndoHistory::kCapacity);
     EXPECT_EQ(editor.History().UndoTop(), UndoHistory::kCapacity);
 

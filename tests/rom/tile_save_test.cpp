@@ -195,5 +195,85 @@ TEST(SaveSprite, Sprite89WithUnknownLanguageWritesOnce) {
     }
 }
 
+// A colour edited since the load goes out with the tiles: exactly the frame's 256 tile bytes
+// and the 32 colour bytes change, the colour little-endian.
+TEST(SaveSprite, EditedColourWritesThePaletteWithTheTiles) {
+    OpenGame g(TwoByFour());
+    const auto before = ReadBytes(g.Rom());
+    std::ranges::fill(g.session.sprite.Pixels, 0x3);
+    g.session.sprite.Palette[5] = static_cast<std::int16_t>(0x83E0);
+    g.session.sprite.PaletteEdited = true;
+    EXPECT_FALSE(SaveSprite(g.session, g.session.sprite.GraphicsOffset));
+    EXPECT_FALSE(g.session.sprite.PaletteEdited);
+    const auto after = ReadBytes(g.Rom());
+    ASSERT_EQ(after.size(), before.size());
+    const auto tiles = static_cast<std::size_t>(g.game.GraphicsOffset(0, 0));
+    const auto colours = static_cast<std::size_t>(g.game.ColoursOffset(0));
+    ASSERT_EQ(static_cast<std::int64_t>(colours), g.session.sprite.PaletteOffset);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        std::uint8_t expected = before[i];
+        if (i >= tiles && i < tiles + 256) {
+            expected = 0x33;
+        } else if (i == colours + 10) {
+            expected = 0xE0;
+        } else if (i == colours + 11) {
+            expected = 0x83;
+        }
+        ASSERT_EQ(after[i], expected) << "offset " << i;
+    }
+}
+
+// Either range outside the file refuses the save before the other is written.
+TEST(SaveSprite, RefusedRangeLeavesTilesAndColoursUnwritten) {
+    const struct {
+        const char* why;
+        std::int64_t tileShift;
+        std::int32_t paletteOffset;  // 0: the loaded one
+    } cases[] = {
+        {"colours outside", 0, 0x7000000},
+        {"colours across the end", 0, -1},
+        {"tiles outside", 0x7000000, 0},
+    };
+    for (const auto& c : cases) {
+        OpenGame g(TwoByFour());
+        const auto before = ReadBytes(g.Rom());
+        LoadedSprite& sprite = g.session.sprite;
+        std::ranges::fill(sprite.Pixels, 0x3);
+        sprite.Palette[0] = 0x1234;
+        sprite.PaletteEdited = true;
+        if (c.paletteOffset == -1) {
+            sprite.PaletteOffset = static_cast<std::int32_t>(before.size() - 16);
+        } else if (c.paletteOffset != 0) {
+            sprite.PaletteOffset = c.paletteOffset;
+        }
+        const auto message =
+            SaveSprite(g.session, static_cast<std::int32_t>(sprite.GraphicsOffset + c.tileShift));
+        ASSERT_TRUE(message) << c.why;
+        EXPECT_EQ(message->text,
+                  "Error 63 (Offset outside the file) in procedure SaveSprite of frmKestrel")
+            << c.why;
+        EXPECT_EQ(ReadBytes(g.Rom()), before) << c.why;
+    }
+}
+
+TEST(SavePalette, WritesOnlyTheColours) {
+    OpenGame g(TwoByFour());
+    const auto before = ReadBytes(g.Rom());
+    g.session.sprite.Palette[15] = 0x7FFF;
+    EXPECT_FALSE(SavePalette(g.session));
+    auto expected = before;
+    const auto colours = static_cast<std::size_t>(g.game.ColoursOffset(0));
+    expected[colours + 30] = 0xFF;
+    expected[colours + 31] = 0x7F;
+    EXPECT_EQ(ReadBytes(g.Rom()), expected);
+
+    g.session.sprite.PaletteOffset = static_cast<std::int32_t>(before.size() - 31);
+    const auto message = SavePalette(g.session);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text,
+              "Error 63 (Offset outside the file) in procedure SavePalette of frmKestrel");
+    EXPECT_EQ(ReadBytes(g.Rom()), expected);
+}
+
 }  // namespace
 }  // namespace kestrel

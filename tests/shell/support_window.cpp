@@ -24,6 +24,15 @@ ShellBackends ScriptedUser::Backends() {
         answers.pop_front();
         return next;
     };
+    backends.colours = [this](const ColourDialogRequest& request) -> std::optional<QColor> {
+        colourRequests.push_back(request);
+        if (colours.empty()) {
+            return std::nullopt;
+        }
+        const QColor next = colours.front();
+        colours.pop_front();
+        return next;
+    };
     return backends;
 }
 

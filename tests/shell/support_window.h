@@ -16,8 +16,10 @@ namespace kestrel::test {
 struct ScriptedUser {
     std::deque<FileDialogAnswer> files;  // next answers of the file dialogs ("" cancels)
     std::deque<Answer> answers;          // next answers of the message boxes
+    std::deque<QColor> colours;          // next answers of the colour dialog (none left cancels)
     std::vector<FileDialogRequest> fileRequests;
     std::vector<MessageBoxRequest> messages;
+    std::vector<ColourDialogRequest> colourRequests;
 
     ShellBackends Backends();
 };

@@ -1,0 +1,157 @@
+#include "shell/animation_preview.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include "display/drawing.h"
+#include "rom/frame_limits.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kPreviewZoom = 2;
+
+QString Text(const StringTable& strings, std::uint16_t id) {
+    return QString::fromStdString(strings.Text(id));
+}
+
+}  // namespace
+
+AnimationPreview::AnimationPreview(QWidget* owner, SpriteDocument& document,
+                                   const StringTable& strings)
+    : QWidget(owner, Qt::Window), document_(document), strings_(strings) {
+    setObjectName(QStringLiteral("frmAnimation"));
+    setWindowTitle(Text(strings_, 1507));
+    picFrame.setObjectName(QStringLiteral("picFrame"));
+    picFrame.setAlignment(Qt::AlignCenter);
+    picFrame.setMinimumSize(64 * kPreviewZoom, 64 * kPreviewZoom);
+    lblFrameNumber.setObjectName(QStringLiteral("lblFrameNumber"));
+    lblFrameNumber.setAlignment(Qt::AlignCenter);
+    cmdPlay.setObjectName(QStringLiteral("cmdPlay"));
+    lblSpeed.setObjectName(QStringLiteral("lblSpeed"));
+    lblSpeed.setText(Text(strings_, 1512));
+    txtSpeed.setObjectName(QStringLiteral("txtSpeed"));
+    txtSpeed.setRange(kMinAnimationFps, kMaxAnimationFps);
+    txtSpeed.setValue(sequence_.Fps());
+    timer.setObjectName(QStringLiteral("timer"));
+    timer.setInterval(sequence_.IntervalMs());
+
+    layout_.addWidget(&picFrame, 1);
+    layout_.addWidget(&lblFrameNumber);
+    controls_.addWidget(&cmdPlay);
+    controls_.addWidget(&lblSpeed);
+    controls_.addWidget(&txtSpeed);
+    layout_.addLayout(&controls_);
+
+    connect(&timer, &QTimer::timeout, this, &AnimationPreview::Tick);
+    connect(&cmdPlay, &QPushButton::clicked, this, [this] { SetPlaying(!playing_); });
+    connect(&txtSpeed, &QSpinBox::valueChanged, this, [this](int fps) {
+        sequence_.SetFps(fps);
+        timer.setInterval(sequence_.IntervalMs());
+    });
+    SetPlaying(true);
+    document_.AddObserver(*this);
+}
+
+AnimationPreview::~AnimationPreview() {
+    document_.RemoveObserver(*this);
+    // The layout must not delete the row of controls it holds: this window owns it.
+    layout_.removeItem(&controls_);
+}
+
+void AnimationPreview::SetPlaying(bool playing) {
+    playing_ = playing;
+    cmdPlay.setText(Text(strings_, playing_ ? 1509 : 1508));
+    if (playing_ && isVisible()) {
+        timer.start();
+    } else {
+        timer.stop();
+    }
+}
+
+void AnimationPreview::showEvent(QShowEvent* event) {
+    LoadFrames();
+    ShowFrame();
+    SetPlaying(playing_);
+    QWidget::showEvent(event);
+}
+
+void AnimationPreview::hideEvent(QHideEvent* event) {
+    timer.stop();
+    QWidget::hideEvent(event);
+}
+
+void AnimationPreview::LoadFrames() {
+    const RomSession& session = document_.session;
+    const LoadedSprite& sprite = session.sprite;
+    frames_.clear();
+    if (!sprite.DecodedIndex) {
+        sequence_.SetLimit(0);
+        return;
+    }
+    sequence_.SetLimit(FrameLimitOf(session, *sprite.DecodedIndex));
+    for (int frame = 0; frame <= sequence_.Limit(); ++frame) {
+        frames_.push_back(frame == sprite.DecodedFrame
+                              ? std::nullopt
+                              : AnimationFrame(session, static_cast<std::uint8_t>(frame)));
+    }
+}
+
+void AnimationPreview::ShowFrame() {
+    const int frame = sequence_.Frame();
+    const LoadedSprite& sprite = document_.session.sprite;
+    // The current frame is drawn from the buffers at every step, so its unsaved paint shows.
+    const std::optional<AnimationImage> image =
+        sprite.DecodedIndex && frame == sprite.DecodedFrame
+            ? AnimationFrame(document_.session, static_cast<std::uint8_t>(frame))
+            : (static_cast<std::size_t>(frame) < frames_.size()
+                   ? frames_[static_cast<std::size_t>(frame)]
+                   : std::nullopt);
+    if (!image) {
+        picFrame.setPixmap(QPixmap());
+        lblFrameNumber.setText(Text(strings_, 1511).arg(frame));
+        return;
+    }
+    QImage picture(image->width, image->height, QImage::Format_RGB32);
+    for (int y = 0; y < image->height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < image->width; ++x) {
+            line[x] =
+                0xFF000000u |
+                static_cast<QRgb>(image->pixels[static_cast<std::size_t>(y * image->width + x)]);
+        }
+    }
+    picFrame.setPixmap(QPixmap::fromImage(picture.scaled(
+        picture.size() * kPreviewZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    lblFrameNumber.setText(Text(strings_, 1510).arg(frame));
+}
+
+void AnimationPreview::Tick() {
+    sequence_.Advance();
+    ShowFrame();
+}
+
+void AnimationPreview::DocumentChanged(const DocumentChange& change) {
+    if (!isVisible()) {
+        return;
+    }
+    switch (change.what) {
+        case DocumentChange::What::Frame:
+        case DocumentChange::What::Palette:
+            LoadFrames();
+            ShowFrame();
+            break;
+        case DocumentChange::What::Pixels:
+            // While playing, the next step shows the paint; a paused preview shows it now.
+            if (!playing_ && sequence_.Frame() == document_.session.sprite.DecodedFrame) {
+                ShowFrame();
+            }
+            break;
+        case DocumentChange::What::ChangedFlag:
+        case DocumentChange::What::History:
+            break;
+    }
+}
+
+}  // namespace kestrel

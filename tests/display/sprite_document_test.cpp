@@ -1,0 +1,100 @@
+// One frame, one history: colour edits beside paint steps, and what each view is told.
+
+#include "display/sprite_document.h"
+
+#include <vector>
+
+#include "display/editor_fixture.h"
+
+namespace kestrel {
+namespace {
+
+class ChangeLog : public DocumentObserver {
+  public:
+    void DocumentChanged(const DocumentChange& change) override { changes.push_back(change); }
+    int Count(DocumentChange::What what) const {
+        return static_cast<int>(std::ranges::count_if(
+            changes, [what](const DocumentChange& c) { return c.what == what; }));
+    }
+    std::vector<DocumentChange> changes;
+};
+
+class DocumentTest : public test::EditorTest {
+  protected:
+    DocumentTest() { document.AddObserver(other); }
+    ~DocumentTest() override { document.RemoveObserver(other); }
+    ChangeLog other;
+};
+
+TEST_F(DocumentTest, ColourEditReducesRedrawsSetsChangedAndTellsTheOtherViews) {
+    PickColour(5);
+    views.images.clear();
+    editor.EditColour(5, 0x12, 0xFF, 0x80);
+    EXPECT_EQ(static_cast<std::uint16_t>(session.sprite.Palette[5]), 0x2 | 0x1F << 5 | 0x10 << 10);
+    EXPECT_TRUE(session.sprite.PaletteEdited);
+    EXPECT_TRUE(session.Changed);
+    EXPECT_TRUE(editor.UndoEnabled());
+    EXPECT_EQ(editor.SelectedColorSwatch(), Rgb(5));
+    EXPECT_EQ(views.Count(View::picSelectPalette), 1);
+    EXPECT_EQ(views.Count(View::picEditTile), 1);
+    EXPECT_EQ(views.Count(View::picViewSprite), 1);
+    EXPECT_EQ(other.Count(DocumentChange::What::Palette), 1);
+}
+
+TEST_F(DocumentTest, UndoAndRedoTakeColoursAndPaintBackInOrder) {
+    const std::int16_t original = session.sprite.Palette[2];
+    PickColour(2);
+    ClickCell(1, 1, kLeftButton);
+    editor.EditColour(2, 255, 255, 255);
+    ClickCell(2, 1, kLeftButton);
+    ASSERT_EQ(editor.History().UndoPos(), 3);
+
+    editor.Undo();
+    EXPECT_EQ(Cell(2, 1), 0);
+    EXPECT_EQ(session.sprite.Palette[2], 0x7FFF);
+    editor.Undo();
+    EXPECT_EQ(session.sprite.Palette[2], original);
+    EXPECT_EQ(Cell(1, 1), 2);
+    EXPECT_EQ(editor.CanvasX(), 2) << "a colour step leaves the current cell alone";
+    editor.Undo();
+    EXPECT_EQ(Cell(1, 1), 0);
+    EXPECT_FALSE(editor.UndoEnabled());
+
+    editor.Redo();
+    editor.Redo();
+    EXPECT_EQ(session.sprite.Palette[2], 0x7FFF);
+    EXPECT_EQ(Cell(2, 1), 0);
+    editor.Redo();
+    EXPECT_EQ(Cell(2, 1), 2);
+    EXPECT_FALSE(editor.RedoEnabled());
+}
+
+// Another view paints through the document: the canvas redraws only for its own tile, the frame
+// view always; the painting view itself is never told of its own change.
+TEST_F(DocumentTest, PaintFromAnotherViewRedrawsTheCanvasOnlyForItsTile) {
+    session.sprite.SelectedTile = 3;
+    views.images.clear();
+    ASSERT_TRUE(document.PaintPixel(1 * 64 + 9, 4, &other));
+    EXPECT_EQ(views.Count(View::picEditTile), 0);
+    EXPECT_EQ(views.Count(View::picViewSprite), 1);
+    ASSERT_TRUE(document.PaintPixel(3 * 64 + 9, 4, &other));
+    EXPECT_EQ(views.Count(View::picEditTile), 1);
+    EXPECT_TRUE(other.changes.empty());
+    EXPECT_FALSE(document.PaintPixel(session.sprite.PixelCount(), 4, &other))
+        << "the extra element";
+    EXPECT_EQ(document.History().UndoPos(), 2);
+
+    // Undo in the main window takes back the other view's step without moving the canvas.
+    Hover(6, 6);
+    document.EnableUndoIfApplied(&other);
+    editor.Undo();
+    EXPECT_EQ(session.sprite.Pixels[3 * 64 + 9], 0);
+    EXPECT_EQ(editor.CanvasX(), 1) << "9 is cell (1, 1) of tile 3";
+    editor.Undo();
+    EXPECT_EQ(session.sprite.Pixels[1 * 64 + 9], 0);
+    EXPECT_EQ(editor.CanvasX(), 1) << "tile 1 is not the canvas's";
+    EXPECT_EQ(other.Count(DocumentChange::What::Pixels), 2);
+}
+
+}  // namespace
+}  // namespace kestrel
