@@ -8,7 +8,10 @@ FUZZ       ?= build-fuzz
 FUZZ_RUNS  ?= 10000000
 FUZZERS    := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 
-.PHONY: deps configure build run test test-sanitize bench fuzz-build fuzz fuzz-smoke clean
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+
+.PHONY: deps configure build run test test-sanitize bench fuzz-build fuzz fuzz-smoke clean install package
 
 deps:
 	@scripts/install-deps
@@ -24,6 +27,14 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The programs and their files under PREFIX (inside DESTDIR when set, for staging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package in $(BUILD): kestrel_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The window-free core (rom, display, bitmap, cli) under AddressSanitizer and UBSan.
 test-sanitize: deps

@@ -1,8 +1,10 @@
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <ostream>
 
 #include "cli/commands.h"
+#include "rom/profile_search.h"
 
 namespace kestrel::cli {
 
@@ -29,7 +31,8 @@ constexpr const char* kUsageText =
     "\n"
     "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
     "game's own sprite numbering (its pointer table) instead of header slots.\n"
-    "The profile is Sprites.ini beside kestrel-cli unless --profile names another file.\n"
+    "The profile is the file --profile names, else the first Sprites.ini found in\n"
+    "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, ../share/kestrel.\n"
     "Before the first write into a ROM its original is kept as ROM.orig; --no-backup skips it.\n"
     "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
 
@@ -50,7 +53,7 @@ void PrintMessageLines(std::ostream& stream, const std::string& text) {
 
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
         std::ostream& out, std::ostream& err, bool errIsTerminal) {
-    std::filesystem::path profile = executable.parent_path() / "Sprites.ini";
+    std::filesystem::path named;
     bool keepOriginal = true;
     std::size_t i = 0;
     while (i < argv.size() && argv[i].starts_with("-")) {
@@ -59,7 +62,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
             return kSuccess;
         }
         if (argv[i] == "--profile" && i + 1 < argv.size()) {
-            profile = argv[i + 1];
+            named = argv[i + 1];
             i += 2;
             continue;
         }
@@ -87,6 +90,10 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         err << "kestrel-cli: unknown command " << argv[i] << "\n" << kUsageText;
         return kUsage;
     }
+    const std::filesystem::path profile =
+        FindProfile({named, UserConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                     executable.parent_path()})
+            .path;
     const Context ctx{profile, out, err, errIsTerminal, keepOriginal};
     return it->second(ctx, Args(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end()));
 }

@@ -1,5 +1,6 @@
 #include "shell/common_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QRegularExpression>
 
@@ -35,6 +36,7 @@ QString clsCommonDialog::ShowOpen(QWidget* Form_hWnd, const QString& Title, cons
     request.initialPath = InitDir.isEmpty() ? fileName_ : InitDir;
     request.filters = ConvertFilter(Filter);
     request.flags = Flags;
+    request.startFolder = startFolder_;
     // Taken exactly as the dialog gives it: a Linux file name may begin or end with a blank.
     const QString chosen = backend_(request).path;
     if (!chosen.isEmpty()) {
@@ -51,6 +53,7 @@ QString clsCommonDialog::ShowSave(const QString& Filter, QWidget* hWnd, const QS
     request.filters = ConvertFilter(Filter);
     request.suggestedName = FileName;
     request.flags = Flags;
+    request.startFolder = startFolder_;
     const FileDialogAnswer answer = backend_(request);
     filterIndex_ = answer.filterIndex + 1;
     return answer.path;
@@ -60,14 +63,18 @@ FileDialogBackend clsCommonDialog::QtBackend() {
     return [](const FileDialogRequest& request) -> FileDialogAnswer {
         const QString filters = request.filters.join(QStringLiteral(";;"));
         if (request.kind == FileDialogRequest::Kind::Open) {
-            return QFileDialog::getOpenFileName(request.owner, request.title, request.initialPath,
-                                                filters);
+            const QString start =
+                request.initialPath.isEmpty() ? request.startFolder : request.initialPath;
+            return QFileDialog::getOpenFileName(request.owner, request.title, start, filters);
         }
+        const QString suggested = request.startFolder.isEmpty()
+                                      ? request.suggestedName
+                                      : QDir(request.startFolder).filePath(request.suggestedName);
         // No overwrite question and no default extension: the name is taken as typed.
         QString selected;
         const QString chosen =
-            QFileDialog::getSaveFileName(request.owner, request.title, request.suggestedName,
-                                         filters, &selected, QFileDialog::DontConfirmOverwrite);
+            QFileDialog::getSaveFileName(request.owner, request.title, suggested, filters,
+                                         &selected, QFileDialog::DontConfirmOverwrite);
         return {chosen,
                 static_cast<int>(std::max<qsizetype>(request.filters.indexOf(selected), 0))};
     };

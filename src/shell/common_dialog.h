@@ -17,6 +17,7 @@ struct FileDialogRequest {
     QString initialPath;    // folder or file the dialog starts from
     QStringList filters;    // Qt filter list, e.g. "Bitmaps (*.bmp)"
     QString suggestedName;  // save dialogs: the name in the name box
+    QString startFolder;    // the folder used last for this kind of file, when nothing else says
     unsigned flags = 0;     // OFN-style flags as the callers pass them
 };
 
@@ -41,6 +42,8 @@ class clsCommonDialog {
                      unsigned Flags = 2048);
     // The last non-empty path ShowOpen returned on this object.
     const QString& FileName() const { return fileName_; }
+    // Where the dialogs start when no initial folder or earlier file says otherwise.
+    void SetStartFolder(const QString& folder) { startFolder_ = folder; }
     // The filter selected in the last ShowSave, counted from 1 as the request record counts it.
     int FilterIndex() const { return filterIndex_; }
 
@@ -52,6 +55,7 @@ class clsCommonDialog {
   private:
     FileDialogBackend backend_;
     QString fileName_;
+    QString startFolder_;
     int filterIndex_ = 1;
 };
 

@@ -1,7 +1,9 @@
 #include "shell/frm_about.h"
 
+#include <QDir>
 #include <QIcon>
 
+#include "shell/file_path.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
 
@@ -14,7 +16,7 @@ void Place(QWidget& widget, int left, int top, int width, int height) {
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* owner, const StringTable& strings)
+frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& profile)
     : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -62,6 +64,8 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings)
     Label5.setText(QStringLiteral("Version"));
     Label5.setFont(UiFont(8.25, true));
     SetTag(&Label5, 3003);
+    // Sized to its text: on a scaled screen the hinted bold caption outgrows its laid-out width.
+    Label5.setProperty(kAutoSizeProperty, true);
 
     lblVersion.setObjectName(QStringLiteral("lblVersion"));
     Place(lblVersion, 2918, 1320, 885, 195);
@@ -81,6 +85,17 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings)
         "Kestrel edits the 16-colour map sprites of five Game Boy Advance games in place: "
         "browse sprites and frames, paint tiles, change palettes, and exchange frames with "
         "16-colour bitmaps. Every change goes straight into the ROM file, so work on a copy."));
+
+    // One line between the comment and OK; a long path is shortened in its middle and shown
+    // whole as the tooltip.
+    lblProfile.setObjectName(QStringLiteral("lblProfile"));
+    Place(lblProfile, 128, 3030, 5895, 195);
+    const QString path = QDir::toNativeSeparators(FromPath(profile.path));
+    const QString line = profile.exists ? QString::fromStdString(strings.Text(1702)).arg(path)
+                                        : QString::fromStdString(strings.Text(1703));
+    lblProfile.setText(
+        lblProfile.fontMetrics().elidedText(line, Qt::ElideMiddle, lblProfile.width()));
+    lblProfile.setToolTip(path);
 
     cmdOK.setObjectName(QStringLiteral("cmdOK"));
     Place(cmdOK, 128, 3240, 5895, 345);

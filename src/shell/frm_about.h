@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "rom/profile_search.h"
 #include "rom/string_table.h"
 
 namespace kestrel {
@@ -20,7 +21,8 @@ struct ProgramVersion {
 class frmAbout : public QDialog {
     Q_OBJECT
   public:
-    frmAbout(QWidget* owner, const StringTable& strings);
+    // `profile`: the game profiles Open ROM reads, shown under the comment.
+    frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& profile = {});
 
     QWidget shpHeaderBackground{this};
     QLabel imgIcon{this};
@@ -32,6 +34,7 @@ class frmAbout : public QDialog {
     QLabel lblVersion{this};
     QGroupBox Frame3{this};
     QLabel Label10{&Frame3};
+    QLabel lblProfile{this};
     QPushButton cmdOK{this};
 };
 

@@ -9,6 +9,7 @@
 #include "shell/file_path.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
+#include "shell/remembered_folders.h"
 
 namespace kestrel {
 namespace {
@@ -82,23 +83,29 @@ frmBMPImport::frmBMPImport(QWidget* owner, const RomSession& session, const Stri
 }
 
 void frmBMPImport::cmdLoad_Click() {
+    clsCommonDialog dialog(fileDialogs_);
+    dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
+    const QString chosen =
+        dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
+                        QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png"), 6148);
+    RememberFolderOf(FolderKind::Image, chosen);
+    LoadBitmap(chosen);
+}
+
+void frmBMPImport::LoadBitmap(const QString& path) {
     SprShow.hide();
     ImportPic.setEnabled(false);
     ImportPal.setEnabled(false);
     cmdSave.setEnabled(false);
 
-    clsCommonDialog dialog(fileDialogs_);
-    strBitmapPath_ =
-        dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
-                        QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png"), 6148);
+    strBitmapPath_ = path;
     if (strBitmapPath_.isEmpty()) {
         return;
     }
 
     const std::int16_t width = session_.sprite.WidthB;
     const std::int16_t height = session_.sprite.HeightB;
-    const ImportMismatchFlags bad =
-        CompareBitmapWithFrame(ToPath(dialog.FileName()), width, height);
+    const ImportMismatchFlags bad = CompareBitmapWithFrame(ToPath(strBitmapPath_), width, height);
     if (importError_.CheckImportMismatch(bad.palette, bad.width, bad.height, strings_)) {
         Tell(importError_.MismatchMessage(strings_));
         return;

@@ -36,6 +36,8 @@ class frmBMPImport : public QDialog {
     const QString& strBitmapPath() const { return strBitmapPath_; }
 
     void cmdLoad_Click();
+    // Load sprite with a file chosen elsewhere (a drop on the main window): the same checks.
+    void LoadBitmap(const QString& path);
     void cmdSave_Click();
     void cmdCancel_Click();
 

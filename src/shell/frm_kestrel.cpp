@@ -22,6 +22,7 @@
 #include "shell/frm_bmp_import.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
+#include "shell/remembered_folders.h"
 #include "shell/shell_resources.h"
 
 namespace kestrel {
@@ -117,6 +118,9 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     ShowGameIdState();
     ApplyLayout(false);
     LocalizeForm(this, strings_);
+
+    LoadRecentRoms();
+    setAcceptDrops(true);
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - rect().center());
@@ -331,6 +335,10 @@ void frmKestrel::BuildMenus() {
                   {mnuExportSheet, "mnuExportSheet", "Export Sprite Sheet...", 1401, {}},
                   {mnuSeparator2, "mnuSeparator2", "-", 0, {}},
                   {mnuExit, "mnuExit", "Exit", 6, QKeySequence(Qt::CTRL | Qt::Key_Q)}});
+    title(mnuRecentRoms, "mnuRecentRoms", "Recent ROMs", 1700);
+    mnuFile.insertMenu(&mnuSave, &mnuRecentRoms);
+    // Rebuilt whenever it opens, so that a ROM deleted meanwhile shows as gone.
+    connect(&mnuRecentRoms, &QMenu::aboutToShow, this, &frmKestrel::ShowRecentRoms);
     title(mnuEdit, "mnuEdit", "&Edit", 7);
     add(mnuEdit, {{mnuUndo, "mnuUndo", "Undo", 8, QKeySequence(Qt::CTRL | Qt::Key_Z)},
                   {mnuRedo, "mnuRedo", "Redo", 9, QKeySequence(Qt::CTRL | Qt::Key_Y)},
@@ -464,6 +472,7 @@ void frmKestrel::mnuExpertMode_Click() {
     const bool expert = mnuExpertMode.isChecked();
     ShowExpertFields(expert);
     ApplyLayout(expert);
+    KeepChoices();
 }
 
 void frmKestrel::mnuKeepOriginal_Click() {
@@ -476,17 +485,18 @@ void frmKestrel::mnuGridsDrawingCanvas_Click() {
     for (const auto& line : lneTileEditGrid) {
         line->setVisible(mnuGridsDrawingCanvas.isChecked());
     }
+    KeepChoices();
 }
 
 void frmKestrel::mnuGridsPalette_Click() {
     for (const auto& line : lnePaletteGrid) {
         line->setVisible(mnuGridsPalette.isChecked());
     }
+    KeepChoices();
 }
 
 void frmKestrel::mnuReadme_Click() {
-    const QString readme =
-        QString::fromStdU16String((backends_.programFolder / "Readme.txt").u16string());
+    const QString readme = FromPath(FindShippedFile(backends_.programFolder, "Readme.txt").path);
     if (!QFileInfo(readme).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
         backends_.messages({this, Message::Icon::Warning,
                             FromStd(strings_.Text(1206)).arg(QDir::toNativeSeparators(readme)),
@@ -495,17 +505,26 @@ void frmKestrel::mnuReadme_Click() {
 }
 
 void frmKestrel::mnuAbout_Click() {
-    frmAbout about(this, strings_);
+    frmAbout about(this, strings_, Profile());
     about.exec();
 }
 
 void frmKestrel::mnuImportBitmap_Click() {
+    ImportBitmapFile(QString());
+}
+
+void frmKestrel::ImportBitmapFile(const QString& file) {
     frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
         const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
         ShowLoadedSprite();
         return mayWrite;
     });
     SetImportDialog(&dialog);
+    if (!file.isEmpty()) {
+        // Shown first, so that a refusal of the file stands over the dialog it belongs to.
+        dialog.show();
+        dialog.LoadBitmap(file);
+    }
     dialog.exec();
     // However the dialog closed, the frame is read back from the ROM, so what an import wrote
     // shows at once and unsaved paint gives way to the stored pixels.
@@ -554,6 +573,7 @@ void frmKestrel::closeEvent(QCloseEvent* event) {
             window->close();
         }
     }
+    KeepChoices();
     event->accept();
 }
 
@@ -675,6 +695,7 @@ void frmKestrel::mnuOpen_Click() {
         return;
     }
     clsCommonDialog dialog(backends_.files);
+    dialog.SetStartFolder(RememberedFolder(FolderKind::Rom));
     const QString chosen = dialog.ShowOpen(
         this, FromStd(strings_.Text(4000)), QString(),
         QStringLiteral("GameBoy Advance ROMs (*.gba, *.agb, *.bin)|*.gba;*.agb;*.bin|"), 6148);
@@ -687,10 +708,13 @@ void frmKestrel::mnuOpen_Click() {
 
 void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
     NavigatorFields fields = Fields();
-    if (commands_.OpenRom(rom, backends_.programFolder / "Sprites.ini", fields)) {
+    if (commands_.OpenRom(rom, Profile().path, fields)) {
         picViewSprite.show();
         ShowFields(fields);
         EnableEditing(true);
+        recent_.Add(rom);
+        KeepRecentRoms();
+        RememberFolderOf(FolderKind::Rom, FromPath(rom));
     }
     ShowLoadedSprite();
     if (spriteList_ && spriteList_->isVisible()) {
@@ -742,12 +766,14 @@ void frmKestrel::ShowGameIdState() {
 
 void frmKestrel::mnuExportBitmap_Click() {
     clsCommonDialog dialog(backends_.files);
+    dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString target =
         dialog.ShowSave(QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png|"), this,
                         FromStd(SuggestedExportName(Fields())), 2048);
     if (target.isEmpty()) {
         return;
     }
+    RememberFolderOf(FolderKind::Image, target);
     // A name that ends in .bmp or .png says its format; any other takes the chosen type.
     const ImageFileType type =
         ImageFileTypeOf(ToPath(target))

@@ -17,8 +17,10 @@
 
 #include "display/editor_commands.h"
 #include "display/prompt.h"
+#include "display/recent_roms.h"
 #include "display/sprite_editor.h"
 #include "display/views.h"
+#include "rom/profile_search.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
 #include "shell/animation_preview.h"
@@ -33,15 +35,18 @@
 
 namespace kestrel {
 
-// Where the window asks the user (Qt's dialogs, or a test's answers) and the folder it takes
-// Sprites.ini and Readme.txt from (the program's own).
+// Where the window asks the user (Qt's dialogs, or a test's answers) and where it looks for
+// Sprites.ini and Readme.txt (see profile_search.h).
 struct ShellBackends {
     FileDialogBackend files = clsCommonDialog::QtBackend();
     MessageBoxBackend messages = QtMessageBoxBackend();
     ColourDialogBackend colours = QtColourDialogBackend();
     std::filesystem::path programFolder = ProgramFolder();
+    std::filesystem::path namedProfile;  // --profile FILE; empty when not given
+    std::filesystem::path configHome = ConfigHome();
 
     static std::filesystem::path ProgramFolder();
+    static std::filesystem::path ConfigHome();
 };
 
 class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
@@ -67,6 +72,15 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void RunGo();
     // Open ROM with a path chosen elsewhere: everything of the command after its file dialog.
     void OpenRomFile(const std::filesystem::path& rom);
+    // A ROM named on the command line, dropped or picked from Recent ROMs: the unsaved-changes
+    // question first, as Open ROM asks it; a file that is not there is reported.
+    void OpenNamedRom(const std::filesystem::path& rom);
+    // Import Bitmap with the file already loaded in the dialog (a dropped picture).
+    void ImportBitmapFile(const QString& file);
+    // The window position, the grids and the layout as the last run left them.
+    void RestoreChoices();
+    // The game profiles Open ROM reads now.
+    FoundFile Profile() const;
 
     // The frame editor and the animation preview once opened (View menu), else null.
     FrameEditor* FrameEditorWindow() { return frameEditor_.get(); }
@@ -166,6 +180,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
 
     QMenu mnuFile{this};
     QAction mnuOpen{this};
+    QMenu mnuRecentRoms{this};
     QAction mnuSave{this};
     QAction mnuSeperator1{this};
     QAction mnuImportBitmap{this};
@@ -206,6 +221,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // ViewSink: the three drawn views.
@@ -254,6 +271,11 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuEditColor_Click();
     void mnuFrameEditor_Click();
     void mnuAnimation_Click();
+    // In frm_kestrel_desktop.cpp: Recent ROMs and the choices kept between runs.
+    void LoadRecentRoms();
+    void ShowRecentRoms();
+    void KeepRecentRoms();
+    void KeepChoices();
 
     const StringTable& strings_;
     ShellBackends backends_;
@@ -265,6 +287,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     std::unique_ptr<frmSpriteList> spriteList_;
     std::unique_ptr<FrameEditor> frameEditor_;
     std::unique_ptr<AnimationPreview> animationPreview_;
+    RecentRoms recent_;
 };
 
 }  // namespace kestrel

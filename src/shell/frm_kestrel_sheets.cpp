@@ -4,6 +4,7 @@
 #include "bitmap/sprite_sheet.h"
 #include "shell/file_path.h"
 #include "shell/frm_kestrel.h"
+#include "shell/remembered_folders.h"
 
 namespace kestrel {
 
@@ -20,12 +21,14 @@ void frmKestrel::mnuExportSheet_Click() {
         return;
     }
     clsCommonDialog dialog(backends_.files);
+    dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString target =
         dialog.ShowSave(QStringLiteral("PNG image (*.png)|*.png|"), this,
                         QString::number(*index) + QStringLiteral("_sheet.png"), 2048);
     if (target.isEmpty()) {
         return;
     }
+    RememberFolderOf(FolderKind::Image, target);
     const SpriteFrames frames = LoadSpriteFrames(session_, *index);
     const std::optional<Message> failure =
         frames.failure ? frames.failure
@@ -41,12 +44,14 @@ void frmKestrel::mnuImportSheet_Click() {
         return;
     }
     clsCommonDialog dialog(backends_.files);
+    dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString chosen =
         dialog.ShowOpen(this, QString::fromStdString(strings_.Text(kLoadingSheetTitle)), QString(),
                         QStringLiteral("PNG image (*.png)|*.png|Bitmaps (*.bmp)|*.bmp|"), 6148);
     if (chosen.isEmpty()) {
         return;
     }
+    RememberFolderOf(FolderKind::Image, chosen);
     const Answer palette =
         Ask(Message{Message::Icon::Warning, strings_.Text(kImportSheetPaletteQuestion)},
             Buttons::YesNo);

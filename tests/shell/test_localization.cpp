@@ -226,7 +226,7 @@ void LocalizationTest::mainWindowSpeaksTheLocaleLanguage() {
 void LocalizationTest::englishMenusReadAsLaidDown() {
     frmKestrel window(StringTable::English());
     QCOMPARE(ItemTexts(window.mnuFile),
-             (QStringList{"Open...", "Save", "-", "Import Bitmap", "Export Bitmap",
+             (QStringList{"Open...", "Recent ROMs", "Save", "-", "Import Bitmap", "Export Bitmap",
                           "&Import Sprite Sheet...", "E&xport Sprite Sheet...", "-", "Exit"}));
     QCOMPARE(window.mnuTools.title(), QStringLiteral("&Options"));
     QCOMPARE(ItemTexts(window.mnuTools),

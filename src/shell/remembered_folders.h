@@ -1,0 +1,16 @@
+#pragma once
+// The folder used last for each kind of file, kept between runs, so that the file dialogs
+// start where the user was.
+
+#include <QString>
+
+namespace kestrel {
+
+enum class FolderKind { Rom, Image };
+
+// Empty until a file of that kind was chosen.
+QString RememberedFolder(FolderKind kind);
+// Remembers the folder that holds `file`; an empty path changes nothing.
+void RememberFolderOf(FolderKind kind, const QString& file);
+
+}  // namespace kestrel

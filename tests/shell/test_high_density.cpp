@@ -1,0 +1,93 @@
+// On a screen scaled by 2 the window scales as a whole, and the pixel views stay crisp: every
+// image pixel is a solid block of whole screen pixels, with no blending between neighbours.
+#include <QApplication>
+#include <QTest>
+
+#include "support_window.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+constexpr int kScale = 2;
+
+// True when every `block` x `block` square of `image` (from its top left), except those
+// `skip` names, holds one colour, and the squares do not all share the same one.
+template <typename Skip>
+bool SolidBlocks(const QImage& image, int block, Skip skip, QString& why) {
+    QRgb first = 0;
+    bool varied = false;
+    for (int by = 0; by + block <= image.height(); by += block) {
+        for (int bx = 0; bx + block <= image.width(); bx += block) {
+            if (skip(bx / block, by / block)) {
+                continue;
+            }
+            const QRgb colour = image.pixel(bx, by);
+            for (int y = by; y < by + block; ++y) {
+                for (int x = bx; x < bx + block; ++x) {
+                    if (image.pixel(x, y) != colour) {
+                        why = QStringLiteral("block at %1, %2 is blended at %3, %4")
+                                  .arg(bx)
+                                  .arg(by)
+                                  .arg(x)
+                                  .arg(y);
+                        return false;
+                    }
+                }
+            }
+            if (bx == 0 && by == 0) {
+                first = colour;
+            }
+            varied = varied || colour != first;
+        }
+    }
+    why = QStringLiteral("every block has the same colour");
+    return varied;
+}
+
+}  // namespace
+
+class HighDensityTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void windowScalesAsAWhole() {
+        OpenedGame o;
+        const QImage shot = o.window->grab().toImage();
+        QCOMPARE(shot.devicePixelRatio(), double(kScale));
+        QCOMPARE(shot.size(), o.window->size() * kScale);
+        // The layout itself is in the same logical pixels as on a plain screen.
+        QCOMPARE(o.window->picEditTile.size(), QSize(128, 128));
+    }
+
+    void frameViewShowsEachPixelAsASolidBlock() {
+        OpenedGame o;
+        const QImage view = o.window->picViewSprite.grab().toImage();
+        QCOMPARE(view.size(), QSize(16, 32) * 2 * kScale);  // shown at twice its size
+        // The red mark of the selected tile (tile 0) lies over its pixels' edges.
+        const auto inSelectedTile = [](int x, int y) { return x < 8 && y < 8; };
+        QString why;
+        QVERIFY2(SolidBlocks(view, 2 * kScale, inSelectedTile, why), qPrintable(why));
+    }
+
+    void canvasShowsEachCellAsASolidBlock() {
+        OpenedGame o;
+        o.window->mnuGridsDrawingCanvas.trigger();  // the grid lines lie over the cells' edges
+        const QImage canvas = o.window->picEditTile.grab().toImage();
+        QCOMPARE(canvas.size(), QSize(128, 128) * kScale);
+        // The canvas outline frames the outer cells.
+        const auto onOutline = [](int x, int y) { return x == 0 || y == 0 || x == 7 || y == 7; };
+        QString why;
+        QVERIFY2(SolidBlocks(canvas, 16 * kScale, onOutline, why), qPrintable(why));
+    }
+};
+
+int main(int argc, char** argv) {
+    // Before the application exists: Qt reads the factor once, as it does from the desktop.
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
+    QApplication app(argc, argv);
+    HighDensityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_high_density.moc"
