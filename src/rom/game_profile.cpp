@@ -19,25 +19,25 @@ std::optional<std::int32_t> TableOffset(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-}  // namespace
-
-ProfileLookup ReadGameProfile(const std::filesystem::path& profileFile,
-                              const std::string& section) {
+ProfileLookup GameProfileOfText(std::string_view profileText, const std::string& section) {
+    const auto value = [&](std::string_view key) {
+        return FindIniValue(profileText, section, key);
+    };
     ProfileLookup lookup;
     lookup.section = section;
-    lookup.name = ReadIni(section, "Name", profileFile);
+    lookup.name = value("Name");
     if (lookup.name.empty()) {
         return lookup;
     }
-    const auto bank = TableOffset(ReadIni(section, "SpriteBank", profileFile));
-    const auto palettes = TableOffset(ReadIni(section, "SpritePaletteHeaders", profileFile));
-    const std::int64_t count = WholeNumberOfText(ReadIni(section, "SpriteCount", profileFile));
+    const auto bank = TableOffset(value("SpriteBank"));
+    const auto palettes = TableOffset(value("SpritePaletteHeaders"));
+    const std::int64_t count = WholeNumberOfText(value("SpriteCount"));
     if (!bank || !palettes || count < 0 || count > 255) {
         return lookup;
     }
     GameProfile profile{lookup.name, *bank, *palettes, static_cast<std::uint8_t>(count)};
-    const std::string pointersText = ReadIni(section, "SpritePointers", profileFile);
-    const std::string pointerCountText = ReadIni(section, "SpritePointerCount", profileFile);
+    const std::string pointersText = value("SpritePointers");
+    const std::string pointerCountText = value("SpritePointerCount");
     // Absent keys keep the section as it always was; once either is given, both must be sound.
     if (!pointersText.empty() || !pointerCountText.empty()) {
         const auto pointers = TableOffset(pointersText);
@@ -52,16 +52,24 @@ ProfileLookup ReadGameProfile(const std::filesystem::path& profileFile,
     return lookup;
 }
 
+}  // namespace
+
+ProfileLookup ReadGameProfile(const std::filesystem::path& profileFile,
+                              const std::string& section) {
+    return GameProfileOfText(ReadIniText(profileFile), section);
+}
+
 ProfileLookup FindGameProfile(const std::filesystem::path& profileFile, const std::string& gameCode,
                               std::optional<std::uint8_t> revision) {
+    // One read of the file serves every key of both sections.
+    const std::string text = ReadIniText(profileFile);
     if (revision) {
-        ProfileLookup lookup =
-            ReadGameProfile(profileFile, gameCode + "-" + std::to_string(*revision));
+        ProfileLookup lookup = GameProfileOfText(text, gameCode + "-" + std::to_string(*revision));
         if (!lookup.name.empty()) {
             return lookup;
         }
     }
-    return ReadGameProfile(profileFile, gameCode);
+    return GameProfileOfText(text, gameCode);
 }
 
 }  // namespace kestrel

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
+#include <span>
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
@@ -81,16 +81,18 @@ std::string FindIniValue(std::string_view iniText, std::string_view section, std
 
 std::string ReadIni(std::string_view section, std::string_view key,
                     const std::filesystem::path& file) {
+    return FindIniValue(ReadIniText(file), section, key);
+}
+
+std::string ReadIniText(const std::filesystem::path& file) {
     try {
         const BoundedFile ini(file, BoundedFile::Mode::Read);
         if (ini.Size() > kIniFileLimit) {
             return {};
         }
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(ini.Size()));
-        ini.Read(0, bytes);
-        return FindIniValue(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), section,
-            key);
+        std::string text(static_cast<std::size_t>(ini.Size()), '\0');
+        ini.Read(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+        return text;
     } catch (const KestrelError&) {
         return {};
     }

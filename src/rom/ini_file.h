@@ -17,6 +17,10 @@ inline constexpr std::int64_t kIniFileLimit = 1 << 20;
 std::string ReadIni(std::string_view section, std::string_view key,
                     const std::filesystem::path& file);
 
+// The whole text of a profile file, read once for several lookups; empty when the file is
+// missing, unreadable or larger than kIniFileLimit, so every key then reads as absent.
+std::string ReadIniText(const std::filesystem::path& file);
+
 // The same lookup on text already in memory.
 std::string FindIniValue(std::string_view iniText, std::string_view section, std::string_view key);
 
