@@ -4,6 +4,7 @@
 
 #include "bitmap/number_routines.h"
 #include "rom/error.h"
+#include "rom/gba_color.h"
 #include "rom/hex_format.h"
 
 namespace kestrel {
@@ -47,7 +48,7 @@ std::array<std::uint8_t, 3> GbaColorBytesToBmpEntry(std::uint8_t low, std::uint8
 }
 
 std::uint16_t BmpEntryToGbaColor(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
-    return static_cast<std::uint16_t>(red / 8 + 32 * (green / 8) + 1024 * (blue / 8));
+    return GbaColorOfRgb(red, green, blue);
 }
 
 }  // namespace kestrel

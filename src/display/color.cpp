@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "rom/gba_color.h"
+
 namespace kestrel {
 
 std::uint8_t ScaleComponent(int component5) {
@@ -34,7 +36,7 @@ std::int32_t GbaColorToRgb(std::int16_t color) {
 std::int16_t ReducedGbaColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                              std::int16_t replaced) {
     const auto bit15 = static_cast<std::uint16_t>(static_cast<std::uint16_t>(replaced) & 0x8000);
-    return static_cast<std::int16_t>(bit15 | (red >> 3) | (green >> 3) << 5 | (blue >> 3) << 10);
+    return static_cast<std::int16_t>(bit15 | GbaColorOfRgb(red, green, blue));
 }
 
 }  // namespace kestrel
