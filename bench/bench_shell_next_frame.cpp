@@ -2,35 +2,20 @@
 // decode and the three views (frame, tile canvas, palette) drawn on the offscreen platform.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTest>
+#include <QCoreApplication>
 
-#include "shell/frm_kestrel.h"
-#include "support_game.h"
+#include "support_shell.h"
 
 namespace {
 
-using kestrel::test::WindowGame;
+using kestrel::bench::ShellBench;
 
 void BM_NextFrame64x64(benchmark::State& state) {
-    WindowGame game;
-    kestrel::ShellBackends backends;
-    backends.files = [](const kestrel::FileDialogRequest&) { return QString(); };
-    backends.messages = [](const kestrel::MessageBoxRequest&) { return kestrel::Answer::No; };
-    backends.programFolder = game.Folder();
-    kestrel::frmKestrel window(kestrel::StringTable::English(), backends);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        state.SkipWithError("the window was not shown");
+    ShellBench bench;
+    if (!kestrel::bench::OpenSprite64(bench, state)) {
         return;
     }
-    window.OpenRomFile(game.Rom());
-    window.txtSpriteIndex.setText("5");
-    window.RunGo();
-    if (window.WidthB() != 64 || window.HeightB() != 64) {
-        state.SkipWithError("the 64 x 64 sprite did not load");
-        return;
-    }
+    kestrel::frmKestrel& window = bench.window;
     QCoreApplication::processEvents();
     for (auto _ : state) {
         window.mnuNextFrame.trigger();
@@ -51,12 +36,3 @@ BENCHMARK(BM_NextFrame64x64)
     ->Name("BM_NextFrame64x64/process_cpu");
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,58 +3,23 @@
 // each painted cell causes.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTest>
-
-#include "shell/frm_kestrel.h"
-#include "support_game.h"
+#include "support_shell.h"
 
 namespace {
 
-using kestrel::test::WindowGame;
+using kestrel::bench::ShellBench;
 
 void BM_DragPaintPerCell(benchmark::State& state) {
-    WindowGame game;
-    kestrel::ShellBackends backends;
-    backends.files = [](const kestrel::FileDialogRequest&) { return QString(); };
-    backends.messages = [](const kestrel::MessageBoxRequest&) { return kestrel::Answer::No; };
-    backends.programFolder = game.Folder();
-    kestrel::frmKestrel window(kestrel::StringTable::English(), backends);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        state.SkipWithError("the window was not shown");
+    ShellBench bench;
+    if (!kestrel::bench::OpenSprite64(bench, state)) {
         return;
     }
-    window.OpenRomFile(game.Rom());
-    window.txtSpriteIndex.setText("5");
-    window.RunGo();
-    if (window.WidthB() != 64 || window.HeightB() != 64) {
-        state.SkipWithError("the 64 x 64 sprite did not load");
-        return;
-    }
+    kestrel::frmKestrel& window = bench.window;
 
-    // Every cell of the tile once, row by row, turning at the ends.
-    std::vector<QPoint> path;
-    for (int y = 0; y < 8; ++y) {
-        for (int i = 0; i < 8; ++i) {
-            const int x = y % 2 == 0 ? i : 7 - i;
-            path.emplace_back(x * 16 + 8, y * 16 + 8);
-        }
-    }
-    QWidget& canvas = window.picEditTile;
+    // Every cell of the tile.
+    const std::vector<QPoint> path = kestrel::bench::SnakePath(8, 16);
     for (auto _ : state) {
-        // From a pixel away, so the move to the start is never dropped as one to where the
-        // pointer already is; otherwise the stroke would start at the last iteration's end.
-        QTest::mouseMove(&canvas, path.front() + QPoint(1, 1));
-        QTest::mouseMove(&canvas, path.front());
-        QTest::mousePress(&canvas, Qt::LeftButton, {}, path.front());
-        QCoreApplication::processEvents();
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            QTest::mouseMove(&canvas, path[i]);
-            QCoreApplication::processEvents();
-        }
-        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, path.back());
-        QCoreApplication::processEvents();
+        kestrel::bench::Drag(window.picEditTile, path);
         // Reload keeps the history from filling up between iterations.
         state.PauseTiming();
         if (window.Editor().History().UndoPos() != static_cast<int>(path.size())) {
@@ -64,21 +29,9 @@ void BM_DragPaintPerCell(benchmark::State& state) {
         window.mnuReloadSprite.trigger();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(path.size()));
-    // Seconds per painted cell, repaints included.
-    state.counters["per_cell"] = benchmark::Counter(
-        static_cast<double>(path.size()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per painted cell.
+    kestrel::bench::CountPerCell(state, path.size());
 }
 BENCHMARK(BM_DragPaintPerCell)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

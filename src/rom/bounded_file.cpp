@@ -34,13 +34,17 @@ bool BoundedFile::Contains(std::int64_t offset, std::int64_t length) const {
     return offset >= 0 && length >= 0 && offset <= size_ && length <= size_ - offset;
 }
 
-void BoundedFile::Read(std::int64_t offset, std::span<std::uint8_t> out) const {
+void BoundedFile::CheckRead(std::int64_t offset, std::int64_t length) const {
     if (offset < 0) {
         throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
     }
-    if (!Contains(offset, static_cast<std::int64_t>(out.size()))) {
+    if (!Contains(offset, length)) {
         throw KestrelError(ErrorKind::ReadPastEnd, "offset " + std::to_string(offset));
     }
+}
+
+void BoundedFile::Read(std::int64_t offset, std::span<std::uint8_t> out) const {
+    CheckRead(offset, static_cast<std::int64_t>(out.size()));
     std::size_t done = 0;
     while (done < out.size()) {
         const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,

@@ -29,8 +29,11 @@ class BoundedFile {
     // True when [offset, offset + length) lies inside the file.
     bool Contains(std::int64_t offset, std::int64_t length) const;
 
-    // Fills `out` from `offset`; OffsetOutsideFile for a negative offset, ReadPastEnd when the
-    // range passes the end of the file.
+    // The refusal of a read of `length` bytes at `offset`: OffsetOutsideFile for a negative
+    // offset, ReadPastEnd when the range passes the end of the file.
+    void CheckRead(std::int64_t offset, std::int64_t length) const;
+
+    // Fills `out` from `offset`; throws as CheckRead does.
     void Read(std::int64_t offset, std::span<std::uint8_t> out) const;
     std::uint8_t ReadByte(std::int64_t offset) const;
 

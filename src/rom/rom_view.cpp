@@ -47,12 +47,7 @@ bool RomView::Contains(std::int64_t offset, std::int64_t length) const {
 }
 
 void RomView::Read(std::int64_t offset, std::span<std::uint8_t> out) const {
-    if (offset < 0) {
-        throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(offset));
-    }
-    if (!Contains(offset, static_cast<std::int64_t>(out.size()))) {
-        throw KestrelError(ErrorKind::ReadPastEnd, "offset " + std::to_string(offset));
-    }
+    file_.CheckRead(offset, static_cast<std::int64_t>(out.size()));
     std::size_t done = 0;
     while (done < out.size()) {
         const std::int64_t at = offset + static_cast<std::int64_t>(done);

@@ -7,11 +7,13 @@
 #include "bitmap/bitmap_import.h"
 #include "bitmap/import_check.h"
 #include "rom/string_table.h"
+#include "support/english_strings.h"
 #include "support/fixture.h"
 
 namespace kestrel {
 namespace {
 
+using test::En;
 using test::ReadBytes;
 using test::RomImage;
 using test::TempDir;
@@ -19,9 +21,6 @@ using test::WriteBytes;
 
 constexpr std::int32_t kPalette = 0x40;
 constexpr std::int32_t kTiles = 0x100;
-const StringTable& En() {
-    return StringTable::English();
-}
 
 void Put32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {

@@ -14,11 +14,13 @@
 #include "bitmap/number_routines.h"
 #include "png_bytes.h"
 #include "rom/string_table.h"
+#include "support/english_strings.h"
 #include "support/fixture.h"
 
 namespace kestrel {
 namespace {
 
+using test::En;
 using test::PackIndices;
 using test::PngBytes;
 using test::RawPng;
@@ -29,10 +31,6 @@ using test::WriteBytes;
 
 constexpr std::int32_t kPalette = 0x40;
 constexpr std::int32_t kTiles = 0x100;
-
-const StringTable& En() {
-    return StringTable::English();
-}
 
 FramePlace Place(std::int16_t w, std::int16_t h) {
     return FramePlace{kTiles, w, h, kPalette};

@@ -19,6 +19,7 @@
 #include "rom/rom_operations.h"
 #include "rom/rom_writer.h"
 #include "rom/tile_save.h"
+#include "support/english_strings.h"
 #include "support/faulty_files.h"
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
@@ -27,6 +28,7 @@ namespace kestrel {
 namespace {
 
 using test::Call;
+using test::En;
 using test::Fault;
 using test::FaultPlan;
 using test::FaultyFiles;
@@ -36,10 +38,6 @@ using test::SyntheticGame;
 using test::SyntheticSprite;
 using test::TempDir;
 using test::WriteBytes;
-
-const StringTable& En() {
-    return StringTable::English();
-}
 
 // One write path: the files it starts from and the operation, run with the given calls.
 struct WritePath {

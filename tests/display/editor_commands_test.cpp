@@ -10,11 +10,13 @@
 
 #include "rom/game_ids.h"
 #include "support/fixture.h"
+#include "support/null_views.h"
 #include "support/synthetic_game.h"
 
 namespace kestrel {
 namespace {
 
+using test::NullViews;
 using test::ReadBytes;
 using test::SyntheticGame;
 using test::SyntheticSprite;
@@ -38,11 +40,6 @@ class ScriptedPrompt : public Prompt {
         return next;
     }
     void ClearSpriteView() override { ++clears; }
-};
-
-class NullViews : public ViewSink {
-  public:
-    void DrawPixels(std::span<const std::int32_t>, View, std::int32_t, std::int32_t) override {}
 };
 
 constexpr std::int32_t kWindowColour = 0x00F0E0D0;

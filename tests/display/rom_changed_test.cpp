@@ -9,11 +9,13 @@
 #include "display/editor_commands.h"
 #include "rom/rollback_journal.h"
 #include "support/fixture.h"
+#include "support/null_views.h"
 #include "support/synthetic_game.h"
 
 namespace kestrel {
 namespace {
 
+using test::NullViews;
 using test::ReadBytes;
 using test::SyntheticGame;
 using test::TempDir;
@@ -31,11 +33,6 @@ class OneAnswerPrompt : public Prompt {
         return buttons == Buttons::ReloadSaveAnywayCancel ? answer : Answer::Yes;
     }
     void ClearSpriteView() override {}
-};
-
-class NullViews : public ViewSink {
-  public:
-    void DrawPixels(std::span<const std::int32_t>, View, std::int32_t, std::int32_t) override {}
 };
 
 // An open game whose frame 0 of sprite 0 is painted (or not) before another program steps in.

@@ -14,11 +14,13 @@
 #include "bitmap/bitmap_import.h"
 #include "display/editor_commands.h"
 #include "support/fixture.h"
+#include "support/null_views.h"
 #include "support/synthetic_game.h"
 
 namespace kestrel {
 namespace {
 
+using test::NullViews;
 using test::ReadBytes;
 using test::SyntheticGame;
 using test::SyntheticSprite;
@@ -37,11 +39,6 @@ class AnsweringPrompt : public Prompt {
     void Tell(const Message& message) override { told.push_back(message.text); }
     Answer Ask(const Message&, Buttons) override { return next; }
     void ClearSpriteView() override {}
-};
-
-class NullViews : public ViewSink {
-  public:
-    void DrawPixels(std::span<const std::int32_t>, View, std::int32_t, std::int32_t) override {}
 };
 
 // What the user should see, computed without the program.

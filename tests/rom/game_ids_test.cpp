@@ -6,20 +6,18 @@
 #include "rom/rom_operations.h"
 #include "rom/sprite_list.h"
 #include "rom/tile_save.h"
+#include "support/english_strings.h"
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
 
 namespace kestrel {
 namespace {
 
+using test::En;
 using test::ReadBytes;
 using test::SyntheticGame;
 using test::TempDir;
 using test::WriteText;
-
-const StringTable& En() {
-    return StringTable::English();
-}
 
 TEST(SpritePointerKeys, BothOrNeitherWithinTheirRanges) {
     const struct {

@@ -1,21 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "rom/rom_operations.h"
+#include "support/english_strings.h"
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
 
 namespace kestrel {
 namespace {
 
+using test::En;
 using test::RomImage;
 using test::SyntheticGame;
 using test::SyntheticSprite;
 using test::TempDir;
 using test::WriteText;
-
-const StringTable& En() {
-    return StringTable::English();
-}
 
 SyntheticGame SmallGame(const std::string& code = "BPRE") {
     SyntheticGame game(code);

@@ -7,10 +7,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QtTest>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "shell/frm_bmp_import.h"
@@ -19,11 +17,13 @@
 #include "support_bitmap_file.h"
 #include "support_canvas.h"
 #include "support_game.h"
+#include "support_import_dialog.h"
 #include "support_window.h"
 
 using namespace kestrel;
 using test::BitmapColor;
 using test::OpenedGame;
+using test::RunImportDialog;
 using test::ScriptedUser;
 
 namespace {
@@ -120,19 +120,6 @@ struct Dialog {
                !form.ImportPal.isEnabled() && !form.cmdSave.isEnabled();
     }
 };
-
-// Runs Import Bitmap on the opened game; `act` works the dialog while it is shown modally.
-void Import(OpenedGame& o, const std::function<void(frmBMPImport&)>& act) {
-    bool acted = false;
-    QTimer::singleShot(0, o.window.get(), [&] {
-        auto* dialog = qobject_cast<frmBMPImport*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        acted = true;
-        act(*dialog);
-    });
-    o.window->mnuImportBitmap.trigger();
-    QVERIFY(acted);
-}
 
 }  // namespace
 
@@ -374,7 +361,7 @@ class ImportDialogTest : public QObject {
         QVERIFY(w.Changed());
         QVERIFY(w.Session().sprite.Pixels.at(0) != stored);
 
-        Import(o, [&](frmBMPImport& dialog) {
+        RunImportDialog(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(QString::fromStdString((o.game.Folder() / "none.bmp").string()));
             test::WriteBitmap4(o.game.Folder() / "none.bmp", 16, 32, Pattern(16, 32), Colors());
             dialog.cmdLoad.click();
@@ -396,7 +383,7 @@ class ImportDialogTest : public QObject {
         const std::filesystem::path bitmap = o.game.Folder() / "sprite0.bmp";
         test::WriteBitmap4(bitmap, 16, 32, Pattern(16, 32), Colors());
 
-        Import(o, [&](frmBMPImport& dialog) {
+        RunImportDialog(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(QString::fromStdString(bitmap.string()));
             dialog.cmdLoad.click();
             QVERIFY(dialog.cmdSave.isEnabled());
@@ -421,7 +408,7 @@ class ImportDialogTest : public QObject {
         const std::filesystem::path bitmap = o.game.Folder() / "sprite0.bmp";
         test::WriteBitmap4(bitmap, 16, 32, Pattern(16, 32), Colors());
 
-        Import(o, [&](frmBMPImport& dialog) {
+        RunImportDialog(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(QString::fromStdString(bitmap.string()));
             dialog.cmdLoad.click();
             o.user.answers = {Answer::Cancel};
@@ -439,7 +426,7 @@ class ImportDialogTest : public QObject {
     void closingTheMainWindowClosesTheDialog() {
         OpenedGame o;
         QPointer<frmBMPImport> shown;
-        Import(o, [&](frmBMPImport& dialog) {
+        RunImportDialog(o, [&](frmBMPImport& dialog) {
             shown = &dialog;
             QVERIFY(dialog.isModal());
             QCOMPARE(dialog.parentWidget(), o.window.get());

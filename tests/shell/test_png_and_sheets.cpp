@@ -2,10 +2,10 @@
 // File menu's sprite-sheet commands, each against what kestrel-cli writes for the same frame.
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 
 #include "shell/frm_bmp_import.h"
 #include "support_game.h"
+#include "support_import_dialog.h"
 #include "support_window.h"
 
 using namespace kestrel;
@@ -70,18 +70,7 @@ class PngAndSheetsTest : public QObject {
         const auto large = out / "large.png";
         QVERIFY(Cli(o, {"export", "0", "2", frame2.string()}).exitCode == 0);
         QVERIFY(Cli(o, {"export", "5", "0", large.string()}).exitCode == 0);  // 64 x 64
-        const auto Run = [&](const std::function<void(frmBMPImport&)>& act) {
-            bool acted = false;
-            QTimer::singleShot(0, o.window.get(), [&] {
-                auto* dialog = qobject_cast<frmBMPImport*>(QApplication::activeModalWidget());
-                QVERIFY(dialog != nullptr);
-                acted = true;
-                act(*dialog);
-            });
-            o.window->mnuImportBitmap.trigger();
-            QVERIFY(acted);
-        };
-        Run([&](frmBMPImport& dialog) {
+        RunImportDialog(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(Path(large));
             dialog.cmdLoad.click();
             dialog.cmdCancel.click();
@@ -90,7 +79,7 @@ class PngAndSheetsTest : public QObject {
         QCOMPARE(o.user.messages[0].text,
                  QString("Error during bitmap loading.\r\nHeight and width of the bitmap you are "
                          "going to import are different from current sprite's one."));
-        Run([&](frmBMPImport& dialog) {
+        RunImportDialog(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(Path(frame2));
             dialog.cmdLoad.click();
             QVERIFY(dialog.cmdSave.isEnabled());
