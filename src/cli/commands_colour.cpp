@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "bitmap/bitmap_color.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "rom/gba_color.h"
 #include "rom/hex_format.h"
 #include "rom/tile_save.h"
 
@@ -37,9 +37,9 @@ std::optional<std::uint16_t> ColourArgument(const std::string& text, std::uint16
             return std::nullopt;
         }
         return static_cast<std::uint16_t>(
-            bit15 | BmpEntryToGbaColor(static_cast<std::uint8_t>(*rgb & 0xFF),
-                                       static_cast<std::uint8_t>((*rgb >> 8) & 0xFF),
-                                       static_cast<std::uint8_t>(*rgb >> 16)));
+            bit15 | GbaColorOfRgb(static_cast<std::uint8_t>(*rgb >> 16),
+                                  static_cast<std::uint8_t>((*rgb >> 8) & 0xFF),
+                                  static_cast<std::uint8_t>(*rgb & 0xFF)));
     }
     if (text.starts_with("0x") || text.starts_with("0X")) {
         const auto value = HexDigits(std::string_view(text).substr(2), 4);
