@@ -51,10 +51,13 @@ bench: deps
 
 # The libFuzzer targets (clang, ASan and UBSan), each started from its seeds in fuzz/corpus/ with
 # what it found kept in $(FUZZ)/corpus. fuzz-smoke runs each for 30 seconds (CI); fuzz runs each
-# until FUZZ_RUNS inputs.
+# until FUZZ_RUNS inputs. Built at -O1 without NDEBUG, as libFuzzer is meant to be run: unoptimised,
+# each input spends most of its time in instrumented calls that -O1 inlines away (a third to half
+# the speed), while the sanitizers' reports stay exact.
 fuzz-build:
 	@scripts/install-deps fuzz
-	@cmake -S . -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON \
+	@cmake -S . -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DKESTREL_SANITIZE=ON \
 		-DKESTREL_SHELL=OFF -DKESTREL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZERS)
 
