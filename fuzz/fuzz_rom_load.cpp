@@ -17,8 +17,9 @@ namespace {
 
 using kestrel::fuzz::MemoryFile;
 
-// Every game family (their frame limits, palette rules and the sprite 89 copy differ) and a
-// code no profile names, all with the small layout of the seed ROMs.
+// Every game family (their frame limits and palette rules differ) and a code no profile names,
+// all with the small layout of the seed ROMs. Sprite 89's copy lies some 350 KB after its frame,
+// far past any input here; the tile-save tests cover it.
 const MemoryFile& Profile() {
     static const MemoryFile file("Sprites.ini");
     static const bool written = [] {
