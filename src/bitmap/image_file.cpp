@@ -8,13 +8,6 @@
 
 namespace kestrel {
 
-namespace {
-
-// Far beyond any frame's or sheet's image, which is at most a few megabytes even uncompressed.
-constexpr std::int64_t kLargestImageFile = std::int64_t{64} << 20;
-
-}  // namespace
-
 std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file) {
     const BoundedFile in(file, BoundedFile::Mode::Read);
     if (in.Size() > kLargestImageFile) {

@@ -12,6 +12,9 @@
 
 namespace kestrel {
 
+// Far beyond any frame's or sheet's image, which is at most a few megabytes even uncompressed.
+inline constexpr std::int64_t kLargestImageFile = std::int64_t{64} << 20;
+
 // The whole file. Throws KestrelError: the file errors of BoundedFile, or InvalidBitmap for a
 // file far larger than any frame's or sheet's image, refused before anything is allocated.
 std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file);

@@ -1,8 +1,8 @@
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <ostream>
 
+#include "cli/command_line.h"
+#include "cli/command_support.h"
 #include "cli/commands.h"
 #include "rom/profile_search.h"
 
@@ -10,31 +10,122 @@ namespace kestrel::cli {
 
 namespace {
 
-constexpr const char* kUsageText =
-    "Usage: kestrel-cli [--profile FILE] [--no-backup] COMMAND ARGS...\n"
-    "\n"
-    "Commands:\n"
-    "  info ROM [--json]                      game, profile values and frame limits\n"
-    "  show ROM INDEX FRAME [--json]          a sprite's header, frame entry, palette, pixels\n"
-    "  palette ROM INDEX NUMBER               change a sprite's palette number\n"
-    "  export ROM INDEX FRAME OUT.bmp|OUT.png write a frame as a 16-colour bitmap or PNG\n"
-    "  import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette]\n"
-    "                                         write a file's image (default) and/or palette\n"
-    "  export-all ROM DIR [--format bmp|png]  every frame of every sprite as INDEX_FRAME.bmp\n"
-    "  export-sheet ROM INDEX OUT.png         all frames of a sprite side by side in one PNG\n"
-    "  import-sheet ROM INDEX IN.png [--image] [--palette]\n"
-    "                                         write the frames (and palette) of a sheet\n"
-    "  import-all ROM DIR [--image] [--palette]\n"
-    "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
-    "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
-    "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
-    "\n"
-    "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
-    "game's own sprite numbering (its pointer table) instead of header slots.\n"
-    "The profile is the file --profile names, else the first Sprites.ini found in\n"
-    "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, ../share/kestrel.\n"
-    "Before the first write into a ROM its original is kept as ROM.orig; --no-backup skips it.\n"
-    "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
+const OptionSpec kOptions[] = {
+    {.name = "profile",
+     .value = "FILE",
+     .needs = "a file",
+     .help = "read the game profiles from FILE",
+     .global = true},
+    {.name = "no-backup", .help = "keep no ROM.orig before the first write", .global = true},
+    {.name = "quiet",
+     .letter = 'q',
+     .help = "no progress and no summaries; errors only",
+     .global = true},
+    {.name = "help",
+     .letter = 'h',
+     .help = "this help; after a command, the command's own",
+     .global = true},
+    {.name = "version", .letter = 'V', .help = "the program's version", .global = true},
+    {.name = "json", .help = "print JSON instead of text"},
+    {.name = "by-id", .help = "INDEX counts the game's own sprite numbers (its pointer table)"},
+    {.name = "image", .help = "write the image's pixels (the default)"},
+    {.name = "palette", .help = "write the image's 16 colours"},
+    {.name = "format",
+     .value = "bmp|png",
+     .needs = "bmp or png",
+     .choices = {"bmp", "png"},
+     .help = "the image format (default: the name's extension, else bmp)"},
+};
+
+// The arguments as every command calls them.
+const ArgumentSpec kRom{"ROM", "the ROM file (.gba), changed in place by the writing commands"};
+const ArgumentSpec kIndex{"INDEX", "the sprite's header slot, 0 to the game's highest"};
+const ArgumentSpec kFrame{"FRAME", "the frame, 0 to the sprite's last"};
+const ArgumentSpec kImageOut{"OUT",
+                             "the image file to write (.bmp or .png); - for standard output"};
+const ArgumentSpec kImageIn{"IN", "the image file to read (.bmp or .png); - for standard input"};
+const ArgumentSpec kSheetOut{"OUT", "the sheet to write, a .png; - for standard output"};
+const ArgumentSpec kSheetIn{"IN", "the sheet to read (.png or .bmp); - for standard input"};
+const ArgumentSpec kFolder{"DIR", "the folder of INDEX_FRAME.bmp or .png files"};
+
+const CommandSpec kCommands[] = {
+    {"info", "The game, the profile's values and the frame limits.", {kRom}, {"json"}, RunInfo},
+    {"show",
+     "A sprite's header, frame entry, palette and the frame's pixels.",
+     {kRom, kIndex, kFrame},
+     {"json", "by-id"},
+     RunShow},
+    {"palette",
+     "Change a sprite's palette number.",
+     {kRom, kIndex, {"NUMBER", "the new palette number, one the game has"}},
+     {"by-id"},
+     RunPalette},
+    {"export",
+     "Write a frame as a 16-colour bitmap or an indexed PNG.",
+     {kRom, kIndex, kFrame, kImageOut},
+     {"format", "by-id"},
+     RunExport},
+    {"import",
+     "Write an image's pixels (the default) and/or its palette into a frame.",
+     {kRom, kIndex, kFrame, kImageIn},
+     {"image", "palette", "by-id"},
+     RunImport},
+    {"export-all",
+     "Write every frame of every sprite into DIR as INDEX_FRAME.bmp (or .png).",
+     {kRom, {"DIR", "the folder to write into"}},
+     {"format", "by-id"},
+     RunExportAll},
+    {"export-sheet",
+     "Write all frames of a sprite side by side into one PNG.",
+     {kRom, kIndex, kSheetOut},
+     {"by-id"},
+     RunExportSheet},
+    {"import-sheet",
+     "Write the frames (and palette) of a sheet into a sprite.",
+     {kRom, kIndex, kSheetIn},
+     {"image", "palette", "by-id"},
+     RunImportSheet},
+    {"import-all",
+     "Write every INDEX_FRAME.bmp or .png of DIR: all of them or none.",
+     {kRom, kFolder},
+     {"image", "palette", "by-id"},
+     RunImportAll},
+    {"list",
+     "One line per sprite: game IDs, header offset, size, palette, last frame.",
+     {kRom},
+     {"json", "by-id"},
+     RunList},
+    {"set-color",
+     "Write one colour of a sprite's palette.",
+     {kRom,
+      kIndex,
+      {"SLOT", "the colour's place in the palette, 0 to 15"},
+      {"COLOUR", "#RRGGBB, or the 15-bit stored form 0xNNNN"}},
+     {},
+     RunSetColor},
+};
+
+std::string UsageText() {
+    std::string text = "Usage: kestrel-cli [OPTIONS] COMMAND ARGUMENTS... [OPTIONS]\n\nCommands:\n";
+    for (const CommandSpec& command : kCommands) {
+        std::string synopsis(command.name);
+        for (const ArgumentSpec& argument : command.arguments) {
+            synopsis += " " + std::string(argument.name);
+        }
+        synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 34), ' ');
+        text += "  " + synopsis + std::string(command.summary) + "\n";
+    }
+    return text + "\nOptions of every command:\n" +
+           OptionLines(kOptions, [](const OptionSpec& o) { return o.global; }) +
+           "\nOptions of some commands (kestrel-cli COMMAND --help tells which):\n" +
+           OptionLines(kOptions, [](const OptionSpec& o) { return !o.global; }) +
+           "\n"
+           "Options go before or after the command and its arguments; -- ends them.\n"
+           "The profile is the file --profile names, else the first Sprites.ini found in\n"
+           "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, ../share/kestrel.\n"
+           "Before the first write into a ROM its original is kept as ROM.orig.\n"
+           "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
+}
 
 }  // namespace
 
@@ -51,51 +142,37 @@ void PrintMessageLines(std::ostream& stream, const std::string& text) {
     }
 }
 
+void PrintMessage(std::ostream& stream, const std::string& file, const std::string& text) {
+    stream << "kestrel-cli: " << (file.empty() ? "" : file + ": ");
+    PrintMessageLines(stream, text);
+}
+
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
-        std::ostream& out, std::ostream& err, bool errIsTerminal) {
-    std::filesystem::path named;
-    bool keepOriginal = true;
-    std::size_t i = 0;
-    while (i < argv.size() && argv[i].starts_with("-")) {
-        if (argv[i] == "--help" || argv[i] == "-h") {
-            out << kUsageText;
-            return kSuccess;
-        }
-        if (argv[i] == "--profile" && i + 1 < argv.size()) {
-            named = argv[i + 1];
-            i += 2;
-            continue;
-        }
-        if (argv[i] == "--no-backup") {
-            keepOriginal = false;
-            ++i;
-            continue;
-        }
-        err << "kestrel-cli: unknown option " << argv[i] << "\n" << kUsageText;
-        return kUsage;
+        std::istream& in, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    const ParsedLine line = ParseCommandLine(argv, kOptions, kCommands);
+    const Call& call = line.call;
+    if (!line.error.empty()) {
+        return UsageError(err, call, line.error);
     }
-    if (i >= argv.size()) {
-        err << kUsageText;
-        return kUsage;
+    if (call.Has("help")) {
+        out << (call.command != nullptr ? CommandHelp(*call.command, kOptions) : UsageText());
+        return kSuccess;
     }
-    static const std::map<std::string, std::function<int(const Context&, const Args&)>> commands = {
-        {"info", RunInfo},     {"show", RunShow},     {"palette", RunPalette},
-        {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
-        {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
-        {"import-all", RunImportAll}, {"set-color", RunSetColor},
-        {"list", RunList},
-    };
-    const auto it = commands.find(argv[i]);
-    if (it == commands.end()) {
-        err << "kestrel-cli: unknown command " << argv[i] << "\n" << kUsageText;
-        return kUsage;
+    if (call.Has("version")) {
+        out << "kestrel-cli " << KESTREL_VERSION << '\n';
+        return kSuccess;
+    }
+    if (call.command == nullptr) {
+        return UsageError(err, call, "no command given");
     }
     const std::filesystem::path profile =
-        FindProfile({named, UserConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+        FindProfile({call.Value("profile"),
+                     UserConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                      executable.parent_path()})
             .path;
-    const Context ctx{profile, out, err, errIsTerminal, keepOriginal};
-    return it->second(ctx, Args(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end()));
+    const Context ctx{profile,          in, out, err, errIsTerminal, !call.Has("no-backup"),
+                      call.Has("quiet")};
+    return call.command->run(ctx, call);
 }
 
 }  // namespace kestrel::cli

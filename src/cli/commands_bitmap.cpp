@@ -12,6 +12,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/ordered_jobs.h"
+#include "cli/standard_streams.h"
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
@@ -43,97 +44,90 @@ std::optional<Message> ExportOneFrame(RomSession& worker, const RomView& rom, in
 
 }  // namespace
 
-int RunExport(const Context& ctx, const Args& words) {
-    Args args = words;
-    const bool byGameId = TakeFlag(args, "--by-id");
-    const auto index = args.size() == 4 ? ByteArgument(args[1]) : std::nullopt;
-    const auto frame = args.size() == 4 ? ByteArgument(args[2]) : std::nullopt;
-    if (!index || !frame) {
-        return Usage(ctx, "export ROM INDEX FRAME OUT.bmp|OUT.png [--by-id]");
-    }
+int RunExport(const Context& ctx, const Call& call) {
+    const std::string& target = call.words[3];
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
         return *failed;
     }
-    if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
+    std::uint8_t index = 0;
+    std::uint8_t frame = 0;
+    if (const auto failed = IndexAndFrame(ctx, call, session, 1, index, frame)) {
         return *failed;
     }
-    const std::filesystem::path target = args[3];
-    const ImageFileType type = ImageFileTypeOf(target).value_or(ImageFileType::Bitmap);
+    const ImageFileType type = call.Has("format")
+                                   ? FormatOption(call)
+                                   : ImageFileTypeOf(target).value_or(ImageFileType::Bitmap);
+    const StreamedImage streamed;
+    const bool toOutput = IsStandardStream(target);
+    const auto file = toOutput ? streamed.File(type) : std::filesystem::path(target);
+    if (!file) {
+        return Fail(ctx, kStandardOutput, "no folder for the image on its way out");
+    }
     // The view the load has just read from: one view for the whole command.
-    if (const auto message = ExportLoadedFrame(session, *session.romView.Current(), target, type,
-                                               Durability::SyncedEach)) {
-        return Fail(ctx, message->text);
+    if (const auto message =
+            ExportLoadedFrame(session, *session.romView.Current(), *file, type,
+                              toOutput ? Durability::SyncedByCaller : Durability::SyncedEach)) {
+        return Fail(ctx, toOutput ? kStandardOutput : target, message->text);
     }
-    ctx.out << args[3] << ": " << IndexNoun(session) << " " << int{*index} << ", frame "
-            << int{*frame} << ", " << session.sprite.WidthB << " x " << session.sprite.HeightB
-            << " pixels\n";
+    if (toOutput) {
+        return StreamedImage::ToOutput(*file, ctx.out)
+                   ? kSuccess
+                   : Fail(ctx, kStandardOutput, "the image could not be written");
+    }
+    Summary(ctx) << target << ": " << IndexNoun(session) << " " << int{index} << ", frame "
+                 << int{frame} << ", " << session.sprite.WidthB << " x " << session.sprite.HeightB
+                 << " pixels\n";
     return kSuccess;
 }
 
-int RunImport(const Context& ctx, const Args& args) {
-    Args words = args;
-    ImportParts parts;
-    parts.palette = std::erase(words, std::string("--palette")) > 0;
-    // With neither flag the image alone, as the dialog starts.
-    parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
-    const bool byGameId = TakeFlag(words, "--by-id");
-    const auto index = words.size() == 4 ? ByteArgument(words[1]) : std::nullopt;
-    const auto frame = words.size() == 4 ? ByteArgument(words[2]) : std::nullopt;
-    if (!index || !frame) {
-        return Usage(ctx, "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-id]");
-    }
+int RunImport(const Context& ctx, const Call& call) {
+    const ImportParts parts = PartsOf(call);
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
         return *failed;
     }
-    if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
+    std::uint8_t index = 0;
+    std::uint8_t frame = 0;
+    if (const auto failed = IndexAndFrame(ctx, call, session, 1, index, frame)) {
         return *failed;
     }
+    const StreamedImage streamed;
+    const auto input = InputImage(ctx.in, streamed, call.words[3]);
+    if (!input) {
+        return Fail(ctx, kStandardInput, "the image could not be read");
+    }
+    const std::filesystem::path& bitmap = input->file;
     const StringTable& strings = StringTable::English();
     const LoadedSprite& s = session.sprite;
-    const std::filesystem::path bitmap = words[3];
     // A PNG has no colour-depth field to compare; its own reader says what does not fit.
     if (ImageFileTypeOf(bitmap) != ImageFileType::Png) {
         const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);
         ImportErrorText importError;
         if (importError.CheckImportMismatch(flags.palette, flags.width, flags.height, strings)) {
-            return Fail(ctx, importError.MismatchMessage(strings).text);
+            return Fail(ctx, input->name, importError.MismatchMessage(strings).text);
         }
     }
     if (const auto message = ImportBitmap(bitmap, session.rom.strCurrentROM, PlaceOf(s), parts,
                                           strings, session.writes)) {
-        return Fail(ctx, message->text);
+        return Fail(ctx, input->name, message->text);
     }
-    ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ", frame " << int{*frame}
-            << ": imported "
-            << (parts.image && parts.palette ? "image and palette"
-                : parts.image                ? "image"
-                                             : "palette")
-            << " from " << words[3] << '\n';
+    Summary(ctx) << (call.Has("by-id") ? "Game ID " : "Sprite ") << int{index} << ", frame "
+                 << int{frame} << ": imported " << PartsText(parts) << " from " << input->name
+                 << '\n';
     return kSuccess;
 }
 
-int RunExportAll(const Context& ctx, const Args& args) {
-    Args words = args;
-    ImageFileType type = ImageFileType::Bitmap;
-    if (const auto at = std::find(words.begin(), words.end(), "--format");
-        at != words.end() && at + 1 != words.end() && (at[1] == "bmp" || at[1] == "png")) {
-        type = at[1] == "png" ? ImageFileType::Png : ImageFileType::Bitmap;
-        words.erase(at, at + 2);
-    }
-    const bool byGameId = TakeFlag(words, "--by-id");
-    if (words.size() != 2) {
-        return Usage(ctx, "export-all ROM DIR [--format bmp|png] [--by-id]");
-    }
+int RunExportAll(const Context& ctx, const Call& call) {
+    const ImageFileType type = call.Has("format") ? FormatOption(call) : ImageFileType::Bitmap;
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
         return *failed;
     }
-    const std::filesystem::path folder = words[1];
+    const std::filesystem::path folder = call.words[1];
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
-        return Fail(ctx, "kestrel-cli: " + words[1] + ": not a folder");
+        return Fail(ctx, call.words[1], "not a folder");
     }
     // The view the open has just read from, unless the file could not be read then.
     std::shared_ptr<const RomView> rom = session.romView.Current();
@@ -141,7 +135,7 @@ int RunExportAll(const Context& ctx, const Args& args) {
         try {
             rom = session.romView.For(session.rom.strCurrentROM);
         } catch (const KestrelError& error) {
-            return Fail(ctx, ProcedureFailureMessage(error, "LoadSpriteStructure"));
+            return Fail(ctx, call.words[0], ProcedureFailureMessage(error, "LoadSpriteStructure"));
         }
     }
     const char* extension = type == ImageFileType::Png ? ".png" : ".bmp";
@@ -161,6 +155,8 @@ int RunExportAll(const Context& ctx, const Args& args) {
         return std::to_string(f.index) + "_" + std::to_string(f.frame) + extension;
     };
     std::vector<std::optional<Message>> results(frames.size());
+    // Progress only for a person watching: never into a file or a pipe, never with --quiet.
+    const bool progress = ctx.errIsTerminal && !ctx.quiet;
     int written = 0;
     int failed = 0;
     OrderedJobs jobs;
@@ -177,7 +173,7 @@ int RunExportAll(const Context& ctx, const Args& args) {
         results[job] = ExportOneFrame(worker, *rom, f.index, f.frame, folder / nameOf(f), type);
     };
     jobs.progress = [&](std::size_t job) {
-        if (ctx.errIsTerminal && job < frames.size()) {
+        if (progress && job < frames.size()) {
             ctx.err << "\rsprite " << frames[job].index << " of " << spriteMax << std::flush;
         }
     };
@@ -188,26 +184,25 @@ int RunExportAll(const Context& ctx, const Args& args) {
             return;
         }
         ++failed;
-        if (ctx.errIsTerminal) {
+        if (progress) {
             ctx.err << '\n';
         }
-        ctx.err << nameOf(frames[job]) << ": ";
-        PrintMessageLines(ctx.err, message->text);
+        PrintMessage(ctx.err, (folder / nameOf(frames[job])).string(), message->text);
     };
     RunOrderedJobs(jobs);
-    if (ctx.errIsTerminal) {
+    if (progress) {
         ctx.err << '\n';
     }
     // Nothing counts as written before it is on the disk.
     try {
         ctx.syncFolder(folder);
     } catch (const KestrelError& error) {
-        return Fail(ctx, "kestrel-cli: " + words[1] +
-                             ": the exported files could not be synced to disk (Error " +
-                             std::to_string(error.Number()) + ", " +
-                             std::string(error.Description()) + ")");
+        return Fail(ctx, call.words[1],
+                    "the exported files could not be synced to disk (Error " +
+                        std::to_string(error.Number()) + ", " + std::string(error.Description()) +
+                        ")");
     }
-    ctx.out << written << " frames written, " << failed << " frames failed\n";
+    Summary(ctx) << written << " frames written, " << failed << " frames failed\n";
     return failed == 0 ? kSuccess : kFailed;
 }
 

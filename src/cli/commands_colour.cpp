@@ -7,6 +7,7 @@
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "rom/game_ids.h"
 #include "rom/gba_color.h"
 #include "rom/hex_format.h"
 #include "rom/tile_save.h"
@@ -53,31 +54,34 @@ std::optional<std::uint16_t> ColourArgument(const std::string& text, std::uint16
 
 }  // namespace
 
-int RunSetColor(const Context& ctx, const Args& args) {
-    constexpr const char* kSynopsis = "set-color ROM INDEX SLOT COLOUR";
-    const auto index = args.size() == 4 ? ByteArgument(args[1]) : std::nullopt;
-    const auto slot = args.size() == 4 ? ByteArgument(args[2]) : std::nullopt;
-    if (!index || !slot || *slot > 15) {
-        return Usage(ctx, kSynopsis);
-    }
+int RunSetColor(const Context& ctx, const Call& call) {
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0])) {
         return *failed;
     }
-    if (const auto failed = LoadFrame(ctx, session, *index, 0)) {
+    std::uint8_t index = 0;
+    std::uint8_t slot = 0;
+    if (const auto failed = ByteArgument(ctx, call, 1, HighestIndex(session), index)) {
         return *failed;
     }
-    std::int16_t& stored = session.sprite.Palette[*slot];
-    const auto colour = ColourArgument(args[3], static_cast<std::uint16_t>(stored));
+    if (const auto failed = ByteArgument(ctx, call, 2, 15, slot, 15)) {
+        return *failed;
+    }
+    if (const auto failed = LoadFrame(ctx, session, index, 0)) {
+        return *failed;
+    }
+    std::int16_t& stored = session.sprite.Palette[slot];
+    const auto colour = ColourArgument(call.words[3], static_cast<std::uint16_t>(stored));
     if (!colour) {
-        return Usage(ctx, kSynopsis);
+        return UsageError(ctx.err, call,
+                          "COLOUR: '" + call.words[3] + "' is not #RRGGBB or 0x0000 to 0x7FFF");
     }
     stored = static_cast<std::int16_t>(*colour);
     if (const auto failure = SavePalette(session)) {
-        return Fail(ctx, failure->text);
+        return Fail(ctx, call.words[0], failure->text);
     }
-    ctx.out << "Sprite " << int{*index} << ": colour " << int{*slot} << " is 0x" << Hex4(*colour)
-            << '\n';
+    Summary(ctx) << "Sprite " << int{index} << ": colour " << int{slot} << " is 0x" << Hex4(*colour)
+                 << '\n';
     return kSuccess;
 }
 

@@ -179,18 +179,13 @@ void PrintColumns(const Context& ctx,
 
 }  // namespace
 
-int RunInfo(const Context& ctx, const Args& args) {
-    Args words = args;
-    const bool json = std::erase(words, std::string("--json")) > 0;
-    if (words.size() != 1) {
-        return Usage(ctx, "info ROM [--json]");
-    }
+int RunInfo(const Context& ctx, const Call& call) {
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0])) {
         return *failed;
     }
     const OpenRomState& rom = session.rom;
-    if (json) {
+    if (call.Has("json")) {
         JsonObject top;
         top.String("game_code", rom.GameCode)
             .String("name", rom.GameName)
@@ -215,73 +210,64 @@ int RunInfo(const Context& ctx, const Args& args) {
     return kSuccess;
 }
 
-int RunShow(const Context& ctx, const Args& args) {
-    Args words = args;
-    const bool json = TakeFlag(words, "--json");
-    const bool byGameId = TakeFlag(words, "--by-id");
-    const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
-    const auto frame = words.size() == 3 ? ByteArgument(words[2]) : std::nullopt;
-    if (!index || !frame) {
-        return Usage(ctx, "show ROM INDEX FRAME [--json] [--by-id]");
-    }
+int RunShow(const Context& ctx, const Call& call) {
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
         return *failed;
     }
-    if (const auto failed = LoadFrame(ctx, session, *index, *frame)) {
+    std::uint8_t index = 0;
+    std::uint8_t frame = 0;
+    if (const auto failed = IndexAndFrame(ctx, call, session, 1, index, frame)) {
         return *failed;
     }
-    if (json) {
-        PrintShowJson(ctx, session, *index, *frame);
+    if (call.Has("json")) {
+        PrintShowJson(ctx, session, index, frame);
     } else {
         PrintShowPlain(ctx, session);
     }
     return kSuccess;
 }
 
-int RunPalette(const Context& ctx, const Args& words) {
-    Args args = words;
-    const bool byGameId = TakeFlag(args, "--by-id");
-    const auto index = args.size() == 3 ? ByteArgument(args[1]) : std::nullopt;
-    const auto number = args.size() == 3 ? ByteArgument(args[2]) : std::nullopt;
-    if (!index || !number) {
-        return Usage(ctx, "palette ROM INDEX NUMBER [--by-id]");
-    }
+int RunPalette(const Context& ctx, const Call& call) {
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
         return *failed;
     }
-    if (const auto failed = CheckIndex(ctx, session, *index)) {
+    std::uint8_t index = 0;
+    std::uint8_t number = 0;
+    if (const auto failed = ByteArgument(ctx, call, 1, HighestIndex(session), index)) {
+        return *failed;
+    }
+    if (const auto failed = CheckIndex(ctx, session, index)) {
+        return *failed;
+    }
+    // Which numbers the game takes is the palette change's own check, with its message.
+    if (const auto failed = ByteArgument(ctx, call, 2, 255, number)) {
         return *failed;
     }
     const PaletteChangeOutcome outcome =
-        ChangePalette(session, *index, *number, StringTable::English());
+        ChangePalette(session, index, number, StringTable::English());
     if (outcome.message) {
-        return Fail(ctx, outcome.message->text);
+        return Fail(ctx, call.words[0], outcome.message->text);
     }
-    ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ": palette number "
-            << int{*number} << '\n';
+    Summary(ctx) << (call.Has("by-id") ? "Game ID " : "Sprite ") << int{index}
+                 << ": palette number " << int{number} << '\n';
     return kSuccess;
 }
 
-int RunList(const Context& ctx, const Args& args) {
-    Args words = args;
-    const bool json = TakeFlag(words, "--json");
-    const bool byGameId = TakeFlag(words, "--by-id");
-    if (words.size() != 1) {
-        return Usage(ctx, "list ROM [--json] [--by-id]");
-    }
+int RunList(const Context& ctx, const Call& call) {
+    const bool byGameId = call.Has("by-id");
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], byGameId)) {
         return *failed;
     }
     std::vector<SpriteListRow> rows;
     try {
         rows = BuildSpriteList(session);
     } catch (const KestrelError& error) {
-        return Fail(ctx, ProcedureFailureMessage(error, "SpriteList"));
+        return Fail(ctx, call.words[0], ProcedureFailureMessage(error, "SpriteList"));
     }
-    if (json) {
+    if (call.Has("json")) {
         PrintListJson(ctx, rows, byGameId);
         return kSuccess;
     }

@@ -10,23 +10,13 @@
 #include "bitmap/sprite_sheet.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "cli/standard_streams.h"
+#include "rom/game_ids.h"
 #include "rom/string_table.h"
 
 namespace kestrel::cli {
 
 namespace {
-
-// --image and --palette taken out of `words`; with neither, the image alone.
-ImportParts TakeParts(Args& words) {
-    ImportParts parts;
-    parts.palette = std::erase(words, std::string("--palette")) > 0;
-    parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
-    return parts;
-}
-
-const char* PartsText(ImportParts parts) {
-    return parts.image && parts.palette ? "image and palette" : parts.image ? "image" : "palette";
-}
 
 // The frames of sprite `index`, each loaded as the editor loads it; the failing frame's message.
 std::optional<int> LoadFrames(const Context& ctx, const RomSession& session, std::uint8_t index,
@@ -36,8 +26,8 @@ std::optional<int> LoadFrames(const Context& ctx, const RomSession& session, std
     }
     SpriteFrames frames = LoadSpriteFrames(session, index);
     if (frames.failure) {
-        ctx.err << "frame " << int{frames.failedFrame} << ": ";
-        return Fail(ctx, frames.failure->text);
+        return Fail(ctx, session.rom.strCurrentROM,
+                    "frame " + std::to_string(frames.failedFrame) + ": " + frames.failure->text);
     }
     places = std::move(frames.places);
     return std::nullopt;
@@ -45,99 +35,110 @@ std::optional<int> LoadFrames(const Context& ctx, const RomSession& session, std
 
 }  // namespace
 
-int RunExportSheet(const Context& ctx, const Args& words) {
-    Args args = words;
-    const bool byGameId = TakeFlag(args, "--by-id");
-    const auto index = args.size() == 3 ? ByteArgument(args[1]) : std::nullopt;
-    if (!index) {
-        return Usage(ctx, "export-sheet ROM INDEX OUT.png [--by-id]");
-    }
-    if (ImageFileTypeOf(args[2]) != ImageFileType::Png) {
-        return Fail(ctx, "kestrel-cli: " + args[2] + ": a sheet is written as PNG; name it .png");
+int RunExportSheet(const Context& ctx, const Call& call) {
+    const std::string& target = call.words[2];
+    const bool toOutput = IsStandardStream(target);
+    if (!toOutput && ImageFileTypeOf(target) != ImageFileType::Png) {
+        return Fail(ctx, target, "a sheet is written as PNG; name it .png");
     }
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, args[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
+        return *failed;
+    }
+    std::uint8_t index = 0;
+    if (const auto failed = ByteArgument(ctx, call, 1, HighestIndex(session), index)) {
         return *failed;
     }
     std::vector<FramePlace> places;
-    if (const auto failed = LoadFrames(ctx, session, *index, places)) {
+    if (const auto failed = LoadFrames(ctx, session, index, places)) {
         return *failed;
+    }
+    const StreamedImage streamed;
+    const auto file = toOutput ? streamed.File(ImageFileType::Png) : std::filesystem::path(target);
+    if (!file) {
+        return Fail(ctx, kStandardOutput, "no folder for the image on its way out");
     }
     if (const auto message =
-            ExportSheet(args[2], session.rom.strCurrentROM, places, *session.writes.files)) {
-        return Fail(ctx, message->text);
+            ExportSheet(*file, session.rom.strCurrentROM, places, *session.writes.files)) {
+        return Fail(ctx, toOutput ? kStandardOutput : target, message->text);
     }
-    ctx.out << args[2] << ": " << IndexNoun(session) << " " << int{*index} << ", frames 0 to "
-            << places.size() - 1 << ", "
-            << places.size() * static_cast<std::size_t>(places[0].width) << " x "
-            << places[0].height << " pixels\n";
+    if (toOutput) {
+        return StreamedImage::ToOutput(*file, ctx.out)
+                   ? kSuccess
+                   : Fail(ctx, kStandardOutput, "the image could not be written");
+    }
+    Summary(ctx) << target << ": " << IndexNoun(session) << " " << int{index} << ", frames 0 to "
+                 << places.size() - 1 << ", "
+                 << places.size() * static_cast<std::size_t>(places[0].width) << " x "
+                 << places[0].height << " pixels\n";
     return kSuccess;
 }
 
-int RunImportSheet(const Context& ctx, const Args& args) {
-    Args words = args;
-    const ImportParts parts = TakeParts(words);
-    const bool byGameId = TakeFlag(words, "--by-id");
-    const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
-    if (!index) {
-        return Usage(ctx, "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-id]");
-    }
+int RunImportSheet(const Context& ctx, const Call& call) {
+    const ImportParts parts = PartsOf(call);
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
+        return *failed;
+    }
+    std::uint8_t index = 0;
+    if (const auto failed = ByteArgument(ctx, call, 1, HighestIndex(session), index)) {
         return *failed;
     }
     std::vector<FramePlace> places;
-    if (const auto failed = LoadFrames(ctx, session, *index, places)) {
+    if (const auto failed = LoadFrames(ctx, session, index, places)) {
         return *failed;
     }
-    const SheetImportOutcome outcome = ImportSheet(words[2], session.rom.strCurrentROM, places,
+    const StreamedImage streamed;
+    const auto input = InputImage(ctx.in, streamed, call.words[2]);
+    if (!input) {
+        return Fail(ctx, kStandardInput, "the image could not be read");
+    }
+    const SheetImportOutcome outcome = ImportSheet(input->file, session.rom.strCurrentROM, places,
                                                    parts, StringTable::English(), session.writes);
     if (outcome.message) {
-        return Fail(ctx, outcome.message->text);
+        return Fail(ctx, input->name, outcome.message->text);
     }
-    ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ": imported "
-            << PartsText(parts) << " from " << words[2];
+    std::ostream& summary = Summary(ctx);
+    summary << (call.Has("by-id") ? "Game ID " : "Sprite ") << int{index} << ": imported "
+            << PartsText(parts) << " from " << input->name;
     if (parts.image) {
-        ctx.out << ", " << outcome.framesInSheet << " frames, " << outcome.framesChanged
+        summary << ", " << outcome.framesInSheet << " frames, " << outcome.framesChanged
                 << " changed";
     }
-    ctx.out << '\n';
+    summary << '\n';
     return kSuccess;
 }
 
-int RunImportAll(const Context& ctx, const Args& args) {
-    Args words = args;
-    const ImportParts parts = TakeParts(words);
-    const bool byGameId = TakeFlag(words, "--by-id");
-    if (words.size() != 2) {
-        return Usage(ctx, "import-all ROM DIR [--image] [--palette] [--by-id]");
-    }
+int RunImportAll(const Context& ctx, const Call& call) {
+    const ImportParts parts = PartsOf(call);
     RomSession session;
-    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
+    if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
         return *failed;
     }
+    const std::string& folder = call.words[1];
     std::error_code ec;
-    if (!std::filesystem::is_directory(words[1], ec)) {
-        return Fail(ctx, "kestrel-cli: " + words[1] + ": not a folder");
+    if (!std::filesystem::is_directory(folder, ec)) {
+        return Fail(ctx, folder, "not a folder");
     }
-    const BatchImportOutcome outcome = ImportAll(session, words[1], parts, StringTable::English());
+    const BatchImportOutcome outcome = ImportAll(session, folder, parts, StringTable::English());
     if (outcome.failure) {
-        return Fail(ctx, outcome.failure->text);
+        return Fail(ctx, folder, outcome.failure->text);
     }
     for (const auto& refusal : outcome.refused) {
-        ctx.err << refusal.file << ": ";
-        PrintMessageLines(ctx.err, refusal.text);
+        PrintMessage(ctx.err, (std::filesystem::path(folder) / refusal.file).string(),
+                     refusal.text);
     }
     const bool written = outcome.refused.empty();
+    std::ostream& summary = Summary(ctx);
     if (written) {
         for (const std::string& file : outcome.changed) {
-            ctx.out << file << ": changed\n";
+            summary << file << ": changed\n";
         }
     }
-    ctx.out << (written ? outcome.changed.size() : 0) << " frames changed, " << outcome.unchanged
+    summary << (written ? outcome.changed.size() : 0) << " frames changed, " << outcome.unchanged
             << " unchanged, " << outcome.refused.size() << " refused\n";
     if (!written) {
-        ctx.err << "Nothing was written.\n";
+        PrintMessage(ctx.err, folder, "Nothing was written.");
         return kFailed;
     }
     return kSuccess;

@@ -1,7 +1,8 @@
 #pragma once
 // Just enough JSON writing for the command-line tool's output: objects with keys in the order
-// they are added, strings escaped (bytes from 0x80 up taken as Latin-1, as the ROM's game code
-// is single-byte text).
+// they are added, strings always valid UTF-8. Text that is UTF-8 (a profile's Name) passes
+// through; a byte that is no part of a UTF-8 character (a ROM's single-byte game code) is taken
+// as Latin-1 and escaped.
 
 #include <cstdint>
 #include <string>

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     if (ec) {
         self = std::filesystem::absolute(argv[0]);
     }
-    return kestrel::cli::Run(std::vector<std::string>(argv + 1, argv + argc), self, std::cout,
-                             std::cerr, ::isatty(STDERR_FILENO) != 0);
+    return kestrel::cli::Run(std::vector<std::string>(argv + 1, argv + argc), self, std::cin,
+                             std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0);
 }

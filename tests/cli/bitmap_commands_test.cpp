@@ -91,17 +91,20 @@ TEST(CliBitmap, MismatchedBitmapsAreRefusedWithTheDialogsMessage) {
     const auto original = ReadBytes(files.rom);
     const auto againstSixteen = RunCli(Cli(files, {"import", "0", "0", bmp}));
     EXPECT_EQ(againstSixteen.exitCode, 1);
-    EXPECT_EQ(againstSixteen.err,
-              "Error during bitmap loading.\nThe height of the bitmap you are going to import is "
-              "different from current sprite's one.\n");
+    EXPECT_EQ(
+        againstSixteen.err,
+        "kestrel-cli: " + bmp +
+            ": Error during bitmap loading.\nThe height of the bitmap you are going to import is "
+            "different from current sprite's one.\n");
     auto bits24 = ReadBytes(bmp);
     bits24[28] = 24;
     WriteBytes(bmp, bits24);
     const auto deep = RunCli(Cli(files, {"import", "3", "0", bmp, "--palette"}));
     EXPECT_EQ(deep.exitCode, 1);
     EXPECT_EQ(deep.err,
-              "Error during bitmap loading.\nHeight and width of the bitmap you are going to "
-              "import are different from current sprite's one.\nPalette is not valid too.\n");
+              "kestrel-cli: " + bmp +
+                  ": Error during bitmap loading.\nHeight and width of the bitmap you are going to "
+                  "import are different from current sprite's one.\nPalette is not valid too.\n");
     EXPECT_EQ(ReadBytes(files.rom), original);
 }
 
@@ -113,7 +116,8 @@ TEST(CliBitmap, WrongUsageAndUnreachableFrames) {
     EXPECT_EQ(RunCli({"export-all", files.rom.string()}).exitCode, 2);
     const auto above = RunCli(Cli(files, {"export", "6", "0", (dir / "f.bmp").string()}));
     EXPECT_EQ(above.exitCode, 1);
-    EXPECT_EQ(above.err, "kestrel-cli: sprite index 6 is above the highest index 5 of this game\n");
+    EXPECT_EQ(above.err, "kestrel-cli: " + files.rom.string() +
+                             ": sprite index 6 is above the highest index 5 of this game\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "f.bmp"));
 }
 

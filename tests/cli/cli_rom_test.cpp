@@ -86,9 +86,9 @@ TEST(CliShow, FailuresAndWrongUsage) {
 
     auto result = RunCli({"--profile", ini, "show", path, "1", "0"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(
-        result.err,
-        "Error 63 (Offset outside the file) in procedure LoadSpriteStructure of frmKestrel\n");
+    EXPECT_EQ(result.err, "kestrel-cli: " + path +
+                              ": Error 63 (Offset outside the file) in procedure "
+                              "LoadSpriteStructure of frmKestrel\n");
     EXPECT_EQ(RunCli({"--profile", ini, "show", path, "2", "0"}).exitCode, 1);  // above SpriteCount
     EXPECT_EQ(RunCli({"--profile", ini, "show", path, "0", "20"}).exitCode,
               1);  // above frame limit
@@ -183,7 +183,8 @@ TEST(CliInfo, IncompleteProfilePrintsMessage1200) {
     rom.GameCode("QQQQ").WriteTo(dir / "game.gba");
     const auto result = RunCli({"--profile", kShipped, "info", (dir / "game.gba").string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "Error loading INI Settings for this game...\n");
+    EXPECT_EQ(result.err, "kestrel-cli: " + (dir / "game.gba").string() +
+                              ": Error loading INI Settings for this game...\n");
     EXPECT_TRUE(result.out.empty());
 }
 
@@ -198,9 +199,11 @@ TEST(CliPalette, ChangesOrRefusesAndLeavesRefusedRomsUntouched) {
 
     auto result = RunCli({"--profile", ini, "palette", path, "1", "7"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "Palette selected in not a valid palette for the current ROM.\n\nValid Palette:\n"
-              "0, 3, 4, 5, 6, 16, 19, 20, 21\n");
+    EXPECT_EQ(
+        result.err,
+        "kestrel-cli: " + path +
+            ": Palette selected in not a valid palette for the current ROM.\n\nValid Palette:\n"
+            "0, 3, 4, 5, 6, 16, 19, 20, 21\n");
     EXPECT_EQ(RunCli({"--profile", ini, "palette", path, "2", "3"}).exitCode, 1);  // no sprite 2
     EXPECT_EQ(ReadBytes(files.rom), before);
 
@@ -318,8 +321,9 @@ TEST(CliWrites, KeepTheOriginalUnlessToldNotToAndPutBackAnUnfinishedWrite) {
     const auto info = RunCli({"--profile", files.profile.string(), "info", files.rom.string()});
     EXPECT_EQ(info.exitCode, 0);
     EXPECT_EQ(info.err,
-              "A write into this ROM did not finish; Kestrel has put the earlier bytes "
-              "back from " +
+              "kestrel-cli: " + files.rom.string() +
+                  ": A write into this ROM did not finish; Kestrel has put the earlier bytes "
+                  "back from " +
                   files.rom.string() + ".journal.\n");
     EXPECT_EQ(ReadBytes(files.rom), earlier);
     EXPECT_FALSE(std::filesystem::exists(files.rom.string() + ".journal"));

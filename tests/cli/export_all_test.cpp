@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "rom/error.h"
 #include "support/fixture.h"
@@ -81,7 +82,10 @@ TEST(ExportAll, WritesTheSameFolderAsThePlainScript) {
     std::vector<std::string> expected;
     for (const int sprite : {1, 4}) {
         for (int frame = 0; frame <= 26; ++frame) {
-            expected.push_back(std::to_string(sprite) + "_" + std::to_string(frame) + ".bmp");
+            expected.push_back(
+                "kestrel-cli: " +
+                (dir / "kestrel" / (std::to_string(sprite) + "_" + std::to_string(frame) + ".bmp"))
+                    .string());
         }
     }
     EXPECT_EQ(failed, expected);
@@ -91,16 +95,19 @@ TEST(ExportAll, AFailedFinalSyncFailsTheCommand) {
     TempDir dir;
     const auto files = MixedGame().WriteTo(dir);
     std::filesystem::create_directory(dir / "out");
+    std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    cli::Context ctx{files.profile, out, err};
+    cli::Context ctx{files.profile, in, out, err};
     std::vector<std::filesystem::path> synced;
     ctx.syncFolder = [&](const std::filesystem::path& folder) {
         synced.push_back(folder);
         throw KestrelError(ErrorKind::DeviceIoError, folder.string());
     };
     const std::string folder = (dir / "out").string();
-    EXPECT_EQ(cli::RunExportAll(ctx, {files.rom.string(), folder}), cli::kFailed);
+    cli::Call call;
+    call.words = {files.rom.string(), folder};
+    EXPECT_EQ(cli::RunExportAll(ctx, call), cli::kFailed);
     EXPECT_EQ(synced, std::vector<std::filesystem::path>{folder});
     EXPECT_EQ(out.str(), "") << "no count of written frames before they are on disk";
     EXPECT_NE(

@@ -66,15 +66,9 @@ TEST_F(CliGameIds, RefusalsByGameId) {
         std::vector<std::string> words;
         const char* message;
     } cases[] = {
-        {"show",
-         {"6", "0", "--by-id"},
-         "kestrel-cli: game ID 6 is above the highest game ID 5 of this game\n"},
-        {"show",
-         {"3", "27", "--by-id"},
-         "kestrel-cli: frame 27 is above the last frame 26 of game ID 3\n"},
-        {"show",
-         {"1", "12", "--by-id"},
-         "kestrel-cli: frame 12 is above the last frame 11 of game ID 1\n"},
+        {"show", {"6", "0", "--by-id"}, "game ID 6 is above the highest game ID 5 of this game\n"},
+        {"show", {"3", "27", "--by-id"}, "frame 27 is above the last frame 26 of game ID 3\n"},
+        {"show", {"1", "12", "--by-id"}, "frame 12 is above the last frame 11 of game ID 1\n"},
         {"show",
          {"4", "0", "--by-id"},
          "Error 63 (Offset outside the file) in procedure LoadSpriteStructure of frmKestrel\n"},
@@ -88,7 +82,7 @@ TEST_F(CliGameIds, RefusalsByGameId) {
     for (const auto& c : cases) {
         const auto result = Run(c.command, c.words);
         EXPECT_EQ(result.exitCode, 1) << c.command;
-        EXPECT_EQ(result.err, c.message) << c.command;
+        EXPECT_EQ(result.err, "kestrel-cli: " + files.rom.string() + ": " + c.message) << c.command;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "x.bmp"));
 
@@ -98,9 +92,9 @@ TEST_F(CliGameIds, RefusalsByGameId) {
             Run(command, command == "show" ? std::vector<std::string>{"0", "0", "--by-id"}
                                            : std::vector<std::string>{"--by-id"});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err,
-                  "kestrel-cli: --by-id: the profile of BPRE - Synthetic Game has no "
-                  "SpritePointers and SpritePointerCount\n");
+        EXPECT_EQ(result.err, "kestrel-cli: " + files.profile.string() +
+                                  ": --by-id: the profile of BPRE - Synthetic Game has no "
+                                  "SpritePointers and SpritePointerCount\n");
     }
     EXPECT_EQ(ReadBytes(files.rom), before);
 }

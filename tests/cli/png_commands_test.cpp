@@ -75,8 +75,9 @@ TEST(CliPng, ARefusedPngImportPrintsWhyAndLeavesTheRomAlone) {
     const auto before = ReadBytes(files.rom);
     const auto refused = RunCli(Cli(files, {"import", "1", "0", png, "--palette"}));
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err,
-              "Error during bitmap loading.\nThe PNG is 16 x 16 pixels, the frame 16 x 32.\n");
+    EXPECT_EQ(refused.err, "kestrel-cli: " + png +
+                               ": Error during bitmap loading.\nThe PNG is 16 x 16 pixels, the "
+                               "frame 16 x 32.\n");
     EXPECT_EQ(ReadBytes(files.rom), before);
 }
 
@@ -165,10 +166,11 @@ TEST(CliImportAll, WritesTheChangedFramesOnlyAndNothingWhenAnyFileIsRefused) {
     const auto refused = RunCli(Cli(f.files, {"import-all", f.out.string()}));
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "0 frames changed, 78 unchanged, 1 refused\n");
-    EXPECT_EQ(refused.err,
-              "1_9.png: Error during bitmap loading.\n"
-              "The PNG is 16 x 16 pixels, the frame 16 x 32.\n"
-              "Nothing was written.\n");
+    EXPECT_EQ(refused.err, "kestrel-cli: " + (f.out / "1_9.png").string() +
+                               ": Error during bitmap loading.\n"
+                               "The PNG is 16 x 16 pixels, the frame 16 x 32.\n"
+                               "kestrel-cli: " +
+                               f.out.string() + ": Nothing was written.\n");
     EXPECT_EQ(ReadBytes(f.files.rom), original);
 
     std::filesystem::remove(f.out / "1_9.png");

@@ -51,7 +51,9 @@ struct CliResult {
     std::string out;
     std::string err;
 };
-// Runs the built kestrel-cli with the arguments (no shell involved).
-CliResult RunCli(const std::vector<std::string>& args);
+// Runs the built kestrel-cli with the arguments (no shell involved), standard input read from
+// `input`.
+CliResult RunCli(const std::vector<std::string>& args,
+                 const std::filesystem::path& input = "/dev/null");
 
 }  // namespace kestrel::test

@@ -1,0 +1,219 @@
+#include "cli/command_line.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+
+namespace kestrel::cli {
+
+namespace {
+
+// getopt_long's code for option i of the table: above every character, so that a short name
+// and a long-only option never meet.
+constexpr int kLongCode = 256;
+
+std::string Dashed(const OptionSpec& option) {
+    return "--" + std::string(option.name);
+}
+
+std::string ChoicesText(const OptionSpec& option) {
+    std::string text;
+    for (std::size_t i = 0; i < option.choices.size(); ++i) {
+        text += (i == 0                           ? ""
+                 : i + 1 == option.choices.size() ? " or "
+                                                  : ", ") +
+                std::string(option.choices[i]);
+    }
+    return text;
+}
+
+const OptionSpec* OptionOfCode(std::span<const OptionSpec> options, int code) {
+    if (code >= kLongCode && code - kLongCode < static_cast<int>(options.size())) {
+        return &options[static_cast<std::size_t>(code - kLongCode)];
+    }
+    const auto it = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) {
+        return o.letter != 0 && o.letter == code;
+    });
+    return it == options.end() ? nullptr : &*it;
+}
+
+// What getopt_long refused in `word` (optopt 0): an unknown long option or a prefix of several.
+std::string UnknownLongOption(std::span<const OptionSpec> options, const std::string& word) {
+    const std::string name = word.substr(2, word.find('=') - 2);
+    std::string matches;
+    for (const OptionSpec& option : options) {
+        if (!name.empty() && option.name.starts_with(name)) {
+            matches += (matches.empty() ? "" : ", ") + Dashed(option);
+        }
+    }
+    if (matches.find(',') != std::string::npos) {
+        return "option --" + name + " is ambiguous (" + matches + ")";
+    }
+    return "unknown option --" + name;
+}
+
+// One help line: the option's spellings padded to a column, then its help.
+std::string OptionLine(const OptionSpec& option) {
+    std::string spelling = option.letter != 0 ? std::string{'-', option.letter, ',', ' '} : "    ";
+    spelling += Dashed(option);
+    if (!option.value.empty()) {
+        spelling += " " + std::string(option.value);
+    }
+    spelling.resize(std::max<std::size_t>(spelling.size() + 2, 22), ' ');
+    return "  " + spelling + std::string(option.help) + "\n";
+}
+
+}  // namespace
+
+const std::string& Call::Value(std::string_view option) const {
+    static const std::string kNone;
+    const auto it = given.find(option);
+    return it == given.end() ? kNone : it->second;
+}
+
+std::string_view Call::ArgumentName(std::size_t position) const {
+    return command != nullptr && position < command->arguments.size()
+               ? command->arguments[position].name
+               : std::string_view("ARGUMENT");
+}
+
+ParsedLine ParseCommandLine(const std::vector<std::string>& words,
+                            std::span<const OptionSpec> options,
+                            std::span<const CommandSpec> commands) {
+    // "-": each word that is no option comes back in its place (code 1), whatever
+    // POSIXLY_CORRECT says; ":": a missing value is told apart from an unknown option.
+    std::string shortNames = "-:";
+    std::vector<option> longOptions;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const OptionSpec& o = options[i];
+        if (o.letter != 0) {
+            shortNames += o.letter;
+            shortNames += o.value.empty() ? "" : ":";
+        }
+        // The names live in the table for the whole program, and end in a NUL there.
+        longOptions.push_back({o.name.data(), o.value.empty() ? no_argument : required_argument,
+                               nullptr, kLongCode + static_cast<int>(i)});
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    std::vector<std::string> storage{"kestrel-cli"};
+    storage.insert(storage.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& word : storage) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    ParsedLine parsed;
+    std::vector<std::string> operands;
+    optind = 0;  // glibc: start afresh, forgetting any earlier scan
+    opterr = 0;
+    const int argc = static_cast<int>(storage.size());
+    while (parsed.error.empty()) {
+        const int code =
+            getopt_long(argc, argv.data(), shortNames.c_str(), longOptions.data(), nullptr);
+        if (code == -1) {
+            break;
+        }
+        if (code == 1) {
+            operands.emplace_back(optarg);
+            continue;
+        }
+        const OptionSpec* spec = OptionOfCode(options, code == '?' || code == ':' ? optopt : code);
+        if (code == ':') {
+            parsed.error = "option " + Dashed(*spec) + " needs " + std::string(spec->needs);
+        } else if (code == '?' && spec != nullptr && optopt >= kLongCode) {
+            parsed.error = "option " + Dashed(*spec) + " takes no value";
+        } else if (code == '?' && optopt != 0) {
+            parsed.error = std::string("unknown option -") + static_cast<char>(optopt);
+        } else if (code == '?') {
+            parsed.error =
+                UnknownLongOption(options, storage[static_cast<std::size_t>(optind - 1)]);
+        } else if (!spec->choices.empty() && std::find(spec->choices.begin(), spec->choices.end(),
+                                                       optarg) == spec->choices.end()) {
+            parsed.error =
+                "option " + Dashed(*spec) + ": '" + optarg + "' is not " + ChoicesText(*spec);
+        } else {
+            parsed.call.given[std::string(spec->name)] = optarg != nullptr ? optarg : "";
+        }
+    }
+    if (!parsed.error.empty()) {
+        return parsed;
+    }
+    for (int i = optind; i < argc; ++i) {
+        operands.push_back(storage[static_cast<std::size_t>(i)]);
+    }
+    if (operands.empty()) {
+        return parsed;
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const CommandSpec& c) { return c.name == operands[0]; });
+    if (command == commands.end()) {
+        parsed.error = "unknown command " + operands[0];
+        return parsed;
+    }
+    parsed.call.command = &*command;
+    parsed.call.words.assign(operands.begin() + 1, operands.end());
+    for (const auto& [name, value] : parsed.call.given) {
+        const auto spec = std::find_if(options.begin(), options.end(),
+                                       [&](const OptionSpec& o) { return o.name == name; });
+        if (!spec->global && std::find(command->options.begin(), command->options.end(), name) ==
+                                 command->options.end()) {
+            parsed.error = "option --" + name + " does not apply to " + operands[0];
+            return parsed;
+        }
+    }
+    if (parsed.call.Has("help") || parsed.call.Has("version")) {
+        return parsed;
+    }
+    const std::vector<ArgumentSpec>& arguments = command->arguments;
+    if (parsed.call.words.size() < arguments.size()) {
+        parsed.error = operands[0] + ": " + std::string(arguments[parsed.call.words.size()].name) +
+                       " is missing";
+    } else if (parsed.call.words.size() > arguments.size()) {
+        parsed.error =
+            operands[0] + ": one argument too many: '" + parsed.call.words[arguments.size()] + "'";
+    }
+    return parsed;
+}
+
+std::string Synopsis(const CommandSpec& command) {
+    std::string text = "kestrel-cli " + std::string(command.name) + " [OPTIONS]";
+    for (const ArgumentSpec& argument : command.arguments) {
+        text += " " + std::string(argument.name);
+    }
+    return text;
+}
+
+std::string OptionLines(std::span<const OptionSpec> options,
+                        const std::function<bool(const OptionSpec&)>& which) {
+    std::string text;
+    for (const OptionSpec& option : options) {
+        if (which(option)) {
+            text += OptionLine(option);
+        }
+    }
+    return text;
+}
+
+std::string CommandHelp(const CommandSpec& command, std::span<const OptionSpec> options) {
+    std::string text = "Usage: " + Synopsis(command) + "\n" + std::string(command.summary) + "\n";
+    if (!command.arguments.empty()) {
+        text += "\nArguments:\n";
+        for (const ArgumentSpec& argument : command.arguments) {
+            std::string name(argument.name);
+            name.resize(std::max<std::size_t>(name.size() + 2, 22), ' ');
+            text += "  " + name + std::string(argument.help) + "\n";
+        }
+    }
+    if (!command.options.empty()) {
+        text += "\nOptions:\n" + OptionLines(options, [&](const OptionSpec& o) {
+                    return std::find(command.options.begin(), command.options.end(), o.name) !=
+                           command.options.end();
+                });
+    }
+    return text + "\nOptions of every command:\n" +
+           OptionLines(options, [](const OptionSpec& o) { return o.global; });
+}
+
+}  // namespace kestrel::cli
