@@ -109,7 +109,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
     optind = 0;  // glibc: start afresh, forgetting any earlier scan
     opterr = 0;
     const int argc = static_cast<int>(storage.size());
-    while (parsed.error.empty()) {
+    // The scan goes on past a wrong option, so that the message can point to the command's help.
+    while (true) {
         const int code =
             getopt_long(argc, argv.data(), shortNames.c_str(), longOptions.data(), nullptr);
         if (code == -1) {
@@ -120,6 +121,9 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
             continue;
         }
         const OptionSpec* spec = OptionOfCode(options, code == '?' || code == ':' ? optopt : code);
+        if (!parsed.error.empty()) {
+            continue;
+        }
         if (code == ':') {
             parsed.error = "option " + Dashed(*spec) + " needs " + std::string(spec->needs);
         } else if (code == '?' && spec != nullptr && optopt >= kLongCode) {
@@ -137,9 +141,6 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
             parsed.call.given[std::string(spec->name)] = optarg != nullptr ? optarg : "";
         }
     }
-    if (!parsed.error.empty()) {
-        return parsed;
-    }
     for (int i = optind; i < argc; ++i) {
         operands.push_back(storage[static_cast<std::size_t>(i)]);
     }
@@ -149,10 +150,13 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const CommandSpec& c) { return c.name == operands[0]; });
     if (command == commands.end()) {
-        parsed.error = "unknown command " + operands[0];
+        parsed.error = parsed.error.empty() ? "unknown command " + operands[0] : parsed.error;
         return parsed;
     }
     parsed.call.command = &*command;
+    if (!parsed.error.empty()) {
+        return parsed;
+    }
     parsed.call.words.assign(operands.begin() + 1, operands.end());
     for (const auto& [name, value] : parsed.call.given) {
         const auto spec = std::find_if(options.begin(), options.end(),

@@ -97,7 +97,7 @@ TEST_F(CliStreams, AnImportFromStandardInputWritesWhatTheFileWould) {
 TEST_F(CliStreams, AFileNameStartingWithADashFollowsTheDoubleDash) {
     const auto withoutEnd = Run({"import", "0", "0", "-frame.bmp"});
     EXPECT_EQ(withoutEnd.exitCode, 2);
-    EXPECT_EQ(withoutEnd.err, "kestrel-cli: unknown option -f\nTry 'kestrel-cli --help'.\n");
+    EXPECT_EQ(withoutEnd.err, "kestrel-cli: unknown option -f\nTry 'kestrel-cli import --help'.\n");
     const auto afterEnd = Run({"import", "0", "0", "--", "-frame.bmp"});
     EXPECT_EQ(afterEnd.exitCode, 1);
     EXPECT_TRUE(afterEnd.err.starts_with("kestrel-cli: -frame.bmp: ")) << afterEnd.err;
