@@ -58,22 +58,14 @@ int RunExport(const Context& ctx, const Call& call) {
     const ImageFileType type = call.Has("format")
                                    ? FormatOption(call)
                                    : ImageFileTypeOf(target).value_or(ImageFileType::Bitmap);
-    const StreamedImage streamed;
-    const bool toOutput = IsStandardStream(target);
-    const auto file = toOutput ? streamed.File(type) : std::filesystem::path(target);
-    if (!file) {
-        return Fail(ctx, kStandardOutput, "no folder for the image on its way out");
-    }
     // The view the load has just read from: one view for the whole command.
-    if (const auto message =
-            ExportLoadedFrame(session, *session.romView.Current(), *file, type,
-                              toOutput ? Durability::SyncedByCaller : Durability::SyncedEach)) {
-        return Fail(ctx, toOutput ? kStandardOutput : target, message->text);
+    if (const auto failed = WriteImage(ctx, target, type, [&](const auto& file, Durability d) {
+            return ExportLoadedFrame(session, *session.romView.Current(), file, type, d);
+        })) {
+        return *failed;
     }
-    if (toOutput) {
-        return StreamedImage::ToOutput(*file, ctx.out)
-                   ? kSuccess
-                   : Fail(ctx, kStandardOutput, "the image could not be written");
+    if (IsStandardStream(target)) {
+        return kSuccess;
     }
     Summary(ctx) << target << ": " << IndexNoun(session) << " " << int{index} << ", frame "
                  << int{frame} << ", " << session.sprite.WidthB << " x " << session.sprite.HeightB

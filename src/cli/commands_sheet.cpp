@@ -53,19 +53,14 @@ int RunExportSheet(const Context& ctx, const Call& call) {
     if (const auto failed = LoadFrames(ctx, session, index, places)) {
         return *failed;
     }
-    const StreamedImage streamed;
-    const auto file = toOutput ? streamed.File(ImageFileType::Png) : std::filesystem::path(target);
-    if (!file) {
-        return Fail(ctx, kStandardOutput, "no folder for the image on its way out");
-    }
-    if (const auto message =
-            ExportSheet(*file, session.rom.strCurrentROM, places, *session.writes.files)) {
-        return Fail(ctx, toOutput ? kStandardOutput : target, message->text);
+    if (const auto failed =
+            WriteImage(ctx, target, ImageFileType::Png, [&](const auto& file, Durability) {
+                return ExportSheet(file, session.rom.strCurrentROM, places, *session.writes.files);
+            })) {
+        return *failed;
     }
     if (toOutput) {
-        return StreamedImage::ToOutput(*file, ctx.out)
-                   ? kSuccess
-                   : Fail(ctx, kStandardOutput, "the image could not be written");
+        return kSuccess;
     }
     Summary(ctx) << target << ": " << IndexNoun(session) << " " << int{index} << ", frames 0 to "
                  << places.size() - 1 << ", "

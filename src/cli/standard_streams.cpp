@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap/image_file.h"
+#include "cli/command_support.h"
 #include "rom/error.h"
 
 namespace kestrel::cli {
@@ -70,6 +71,29 @@ bool StreamedImage::ToOutput(const std::filesystem::path& file, std::ostream& ou
     } catch (const KestrelError&) {
         return false;
     }
+}
+
+std::optional<int> WriteImage(const Context& ctx, const std::string& target, ImageFileType type,
+                              const ImageWriter& write) {
+    if (!IsStandardStream(target)) {
+        if (const auto message = write(target, Durability::SyncedEach)) {
+            return Fail(ctx, target, message->text);
+        }
+        return std::nullopt;
+    }
+    const StreamedImage streamed;
+    const auto file = streamed.File(type);
+    if (!file) {
+        return Fail(ctx, kStandardOutput, "no folder for the image on its way out");
+    }
+    // The file only carries the bytes to the stream: nothing needs it on the disk.
+    if (const auto message = write(*file, Durability::SyncedByCaller)) {
+        return Fail(ctx, kStandardOutput, message->text);
+    }
+    if (!StreamedImage::ToOutput(*file, ctx.out)) {
+        return Fail(ctx, kStandardOutput, "the image could not be written");
+    }
+    return std::nullopt;
 }
 
 std::optional<ImageInput> InputImage(std::istream& in, const StreamedImage& streamed,

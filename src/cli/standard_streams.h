@@ -5,11 +5,15 @@
 // its file more than once.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 
 #include "bitmap/image_format.h"
+#include "cli/commands.h"
+#include "rom/message.h"
+#include "rom/replacement_file.h"
 
 namespace kestrel::cli {
 
@@ -40,6 +44,14 @@ class StreamedImage {
   private:
     std::filesystem::path folder_;  // empty when it could not be made
 };
+
+// Runs `write` on `target`, or for "-" on a file of the command's own whose bytes then go to
+// standard output; `write` gets how durable its file must be. The exit status when it did not
+// succeed, its message printed.
+using ImageWriter =
+    std::function<std::optional<Message>(const std::filesystem::path& file, Durability)>;
+std::optional<int> WriteImage(const Context& ctx, const std::string& target, ImageFileType type,
+                              const ImageWriter& write);
 
 // The image file an import reads, and its name for the messages.
 struct ImageInput {
