@@ -129,6 +129,14 @@ std::string UsageText() {
 
 }  // namespace
 
+std::span<const OptionSpec> ProgramOptions() {
+    return kOptions;
+}
+
+std::span<const CommandSpec> ProgramCommands() {
+    return kCommands;
+}
+
 void PrintMessageLines(std::ostream& stream, const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {

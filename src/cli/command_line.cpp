@@ -158,7 +158,8 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
         return parsed;
     }
     parsed.call.words.assign(operands.begin() + 1, operands.end());
-    for (const auto& [name, value] : parsed.call.given) {
+    for (const auto& given : parsed.call.given) {
+        const std::string& name = given.first;
         const auto spec = std::find_if(options.begin(), options.end(),
                                        [&](const OptionSpec& o) { return o.name == name; });
         if (!spec->global && std::find(command->options.begin(), command->options.end(), name) ==

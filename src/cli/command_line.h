@@ -62,6 +62,10 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
                             std::span<const OptionSpec> options,
                             std::span<const CommandSpec> commands);
 
+// kestrel-cli's own tables.
+std::span<const OptionSpec> ProgramOptions();
+std::span<const CommandSpec> ProgramCommands();
+
 // "Usage: kestrel-cli show [OPTIONS] ROM INDEX FRAME": the command's synopsis.
 std::string Synopsis(const CommandSpec& command);
 // Its synopsis, summary, arguments and options, and the options every command takes.
