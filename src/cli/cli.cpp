@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "cli/standard_streams.h"
 #include "rom/profile_search.h"
 
 namespace kestrel::cli {
@@ -155,13 +156,10 @@ void PrintMessage(std::ostream& stream, const std::string& file, const std::stri
     PrintMessageLines(stream, text);
 }
 
-int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
-        std::istream& in, std::ostream& out, std::ostream& err, bool errIsTerminal) {
-    const ParsedLine line = ParseCommandLine(argv, kOptions, kCommands);
-    const Call& call = line.call;
-    if (!line.error.empty()) {
-        return UsageError(err, call, line.error);
-    }
+namespace {
+
+int RunLine(const Call& call, const std::filesystem::path& executable, std::istream& in,
+            std::ostream& out, std::ostream& err, bool errIsTerminal) {
     if (call.Has("help")) {
         out << (call.command != nullptr ? CommandHelp(*call.command, kOptions) : UsageText());
         return kSuccess;
@@ -181,6 +179,23 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
     const Context ctx{profile,          in, out, err, errIsTerminal, !call.Has("no-backup"),
                       call.Has("quiet")};
     return call.command->run(ctx, call);
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,
+        std::istream& in, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    const ParsedLine line = ParseCommandLine(argv, kOptions, kCommands);
+    if (!line.error.empty()) {
+        return UsageError(err, line.call, line.error);
+    }
+    const int status = RunLine(line.call, executable, in, out, err, errIsTerminal);
+    // Output that never arrived (a full disk, a closed pipe) is no success.
+    if (!out.flush() && status == kSuccess) {
+        PrintMessage(err, kStandardOutput, "could not be written");
+        return kFailed;
+    }
+    return status;
 }
 
 }  // namespace kestrel::cli

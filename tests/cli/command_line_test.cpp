@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <streambuf>
+
+#include "cli/commands.h"
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
 
@@ -179,6 +183,24 @@ TEST_F(CliCommandLine, HelpAndVersionWinOverEverythingElseOnTheLine) {
         EXPECT_TRUE(result.out.starts_with(c.start)) << result.out;
         EXPECT_NE(result.out.find(c.holds), std::string::npos) << result.out;
         EXPECT_EQ(result.err, "") << c.line[0];
+    }
+}
+
+// A stream on a full disk: nothing it is given arrives.
+class FullBuffer : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(CliCommandLine, OutputThatCouldNotBeWrittenFailsTheCommand) {
+    for (const std::vector<std::string>& line :
+         {std::vector<std::string>{"--version"}, Line({"--profile", "INI", "list", "ROM"})}) {
+        FullBuffer full;
+        std::ostream out(&full);
+        std::istringstream in;
+        std::ostringstream err;
+        EXPECT_EQ(cli::Run(line, KESTREL_CLI, in, out, err, false), cli::kFailed) << line[0];
+        EXPECT_EQ(err.str(), "kestrel-cli: standard output: could not be written\n");
     }
 }
 
