@@ -109,10 +109,7 @@ const CommandSpec kCommands[] = {
 std::string UsageText() {
     std::string text = "Usage: kestrel-cli [OPTIONS] COMMAND ARGUMENTS... [OPTIONS]\n\nCommands:\n";
     for (const CommandSpec& command : kCommands) {
-        std::string synopsis(command.name);
-        for (const ArgumentSpec& argument : command.arguments) {
-            synopsis += " " + std::string(argument.name);
-        }
+        std::string synopsis = std::string(command.name) + " " + ArgumentsText(command);
         synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 34), ' ');
         text += "  " + synopsis + std::string(command.summary) + "\n";
     }

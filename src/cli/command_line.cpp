@@ -172,7 +172,9 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
         return parsed;
     }
     const std::vector<ArgumentSpec>& arguments = command->arguments;
-    if (parsed.call.words.size() < arguments.size()) {
+    const auto required = static_cast<std::size_t>(std::count_if(
+        arguments.begin(), arguments.end(), [](const ArgumentSpec& a) { return !a.optional; }));
+    if (parsed.call.words.size() < required) {
         parsed.error = operands[0] + ": " + std::string(arguments[parsed.call.words.size()].name) +
                        " is missing";
     } else if (parsed.call.words.size() > arguments.size()) {
@@ -182,12 +184,20 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
     return parsed;
 }
 
-std::string Synopsis(const CommandSpec& command) {
-    std::string text = "kestrel-cli " + std::string(command.name) + " [OPTIONS]";
+std::string ArgumentsText(const CommandSpec& command) {
+    std::string text;
     for (const ArgumentSpec& argument : command.arguments) {
-        text += " " + std::string(argument.name);
+        text +=
+            (text.empty() ? "" : " ") + (argument.optional ? "[" + std::string(argument.name) + "]"
+                                                           : std::string(argument.name));
     }
     return text;
+}
+
+std::string Synopsis(const CommandSpec& command) {
+    const std::string arguments = ArgumentsText(command);
+    return "kestrel-cli " + std::string(command.name) + " [OPTIONS]" +
+           (arguments.empty() ? "" : " " + arguments);
 }
 
 std::string OptionLines(std::span<const OptionSpec> options,

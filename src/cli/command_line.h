@@ -28,6 +28,7 @@ struct OptionSpec {
 struct ArgumentSpec {
     std::string_view name;  // "INDEX", as the help and the messages call it
     std::string_view help;
+    bool optional = false;  // may be left out; only the last arguments of a command are
 };
 
 struct CommandSpec {
@@ -42,7 +43,8 @@ struct CommandSpec {
 class Call {
   public:
     const CommandSpec* command = nullptr;  // none when the line names no command
-    std::vector<std::string> words;        // the command's arguments in their order
+    std::vector<std::string> words;        // the command's arguments in their order, as many
+                                           // as were given of the optional ones
     std::map<std::string, std::string, std::less<>> given;  // option -> its last value
 
     bool Has(std::string_view option) const { return given.contains(option); }
@@ -66,7 +68,9 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
 std::span<const OptionSpec> ProgramOptions();
 std::span<const CommandSpec> ProgramCommands();
 
-// "Usage: kestrel-cli show [OPTIONS] ROM INDEX FRAME": the command's synopsis.
+// "ROM INDEX FRAME", an optional one in brackets.
+std::string ArgumentsText(const CommandSpec& command);
+// "kestrel-cli show [OPTIONS] ROM INDEX FRAME": the command's synopsis.
 std::string Synopsis(const CommandSpec& command);
 // Its synopsis, summary, arguments and options, and the options every command takes.
 std::string CommandHelp(const CommandSpec& command, std::span<const OptionSpec> options);

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
@@ -184,6 +185,29 @@ TEST_F(CliCommandLine, HelpAndVersionWinOverEverythingElseOnTheLine) {
         EXPECT_NE(result.out.find(c.holds), std::string::npos) << result.out;
         EXPECT_EQ(result.err, "") << c.line[0];
     }
+}
+
+// A command whose last argument may be left out: counted, named in the synopsis in brackets.
+TEST(CommandLineTable, TrailingOptionalArgumentsMayBeLeftOut) {
+    const cli::OptionSpec options[] = {{.name = "help", .letter = 'h', .global = true}};
+    const cli::CommandSpec commands[] = {
+        {"grow", "Grow.", {{"ROM", "the ROM"}, {"SIZE", "the size", true}}, {}, nullptr}};
+    const struct {
+        std::vector<std::string> words;
+        std::string error;
+        std::size_t arguments;
+    } cases[] = {
+        {{"grow", "r.gba"}, "", 1},
+        {{"grow", "r.gba", "32"}, "", 2},
+        {{"grow"}, "grow: ROM is missing", 0},
+        {{"grow", "r.gba", "32", "64"}, "grow: one argument too many: '64'", 3},
+    };
+    for (const auto& c : cases) {
+        const cli::ParsedLine line = cli::ParseCommandLine(c.words, options, commands);
+        EXPECT_EQ(line.error, c.error) << c.words.size();
+        EXPECT_EQ(line.call.words.size(), c.arguments);
+    }
+    EXPECT_EQ(cli::Synopsis(commands[0]), "kestrel-cli grow [OPTIONS] ROM [SIZE]");
 }
 
 // A stream on a full disk: nothing it is given arrives.
