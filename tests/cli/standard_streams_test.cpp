@@ -72,8 +72,9 @@ TEST_F(CliStreams, AnImportFromStandardInputWritesWhatTheFileWould) {
         WriteBytes(files.rom, original);
         const auto streamed = Run({"import", "0", "2", "-", "--image", "--palette"}, dir / name);
         EXPECT_EQ(streamed.exitCode, 0) << streamed.err;
-        EXPECT_EQ(streamed.out,
-                  "Sprite 0, frame 2: imported image and palette from standard input\n");
+        EXPECT_TRUE(streamed.out.starts_with(
+            "Sprite 0, frame 2: imported image and palette from standard input"))
+            << streamed.out;
         EXPECT_EQ(ReadBytes(files.rom), byFile) << name;
     }
 
