@@ -37,12 +37,18 @@ class ReplacementFile {
     // throw to keep it. Throws KestrelError; after a failure the target is as it was.
     void Commit(Durability durability = Durability::SyncedEach,
                 const std::function<void()>& beforeReplacing = {});
+    // Syncs the file and gives it the target's name only while no file has it, then syncs the
+    // folder: it never replaces one. False when the target exists; the file is kept for another
+    // try. Throws KestrelError.
+    bool CommitIfAbsent();
 
   private:
     // Runs `create` with fresh temporary names until one is free; returns its result.
     template <typename Create>
     int WithFreeTemporaryName(Create create);
     void LinkUnderTargetName();
+    // After the link that named the unnamed file.
+    void CloseLinked();
 
     const FileOperations& files_;
     std::filesystem::path target_;

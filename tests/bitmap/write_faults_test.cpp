@@ -256,6 +256,7 @@ const FaultKind kFaults[] = {
     {Call::Rename, Fault::Errno, EIO, false},    {Call::Rename, Fault::Errno, ENOSPC, false},
     {Call::Unlink, Fault::Errno, EIO, false},    {Call::Link, Fault::Errno, EIO, false},
     {Call::Link, Fault::Errno, ENOSPC, false},   {Call::Link, Fault::Errno, EEXIST, false},
+    {Call::Flock, Fault::Errno, ENOLCK, false},  {Call::Flock, Fault::Interrupted, 0, false},
 };
 
 // The place in a faultless run from which an exported file is whole under its final name: after
@@ -323,12 +324,14 @@ TEST(WriteFaults, EveryCallOfEveryWritePathFailsSafely) {
                     filesBefore.insert(path.target);
                 } else {
                     ++failures;
-                    // The message names the failed step: the device, the permission, the
-                    // original copy, the journal or the restore.
+                    // The message names the failed step: the device, a full disk, the
+                    // permission, a lock the file system refuses, the original copy, the
+                    // journal or the restore.
                     const std::string number = message->text.substr(0, 10);
-                    EXPECT_TRUE(number == "Error 57 (" || number == "Error 70 (" ||
-                                number == "Error 386 " || number == "Error 388 " ||
-                                number == "Error 389 ")
+                    EXPECT_TRUE(number == "Error 57 (" || number == "Error 392 " ||
+                                number == "Error 70 (" || number == "Error 75 (" ||
+                                number == "Error 386 " ||
+                                number == "Error 388 " || number == "Error 389 ")
                         << message->text;
                     if (std::filesystem::exists(JournalPathOf(rom))) {
                         // Only a disk that refuses the restore too keeps the journal, and the

@@ -68,8 +68,9 @@ TEST(RomWriter, AFailedCopyOfTheOriginalRefusesTheWrite) {
     for (const int err : {ENOSPC, EACCES}) {
         TempDir dir;
         WriteBytes(dir / "fire.gba", Ramp(64));
-        // Call 0 opens the ROM; the next open creates the copy.
-        const test::FaultyFiles full(test::FaultPlan{2, test::Fault::Errno, err, true});
+        // Call 0 opens the ROM, 1 locks it, 2 reads the earlier bytes; the next open creates
+        // the copy.
+        const test::FaultyFiles full(test::FaultPlan{3, test::Fault::Errno, err, true});
         try {
             WriteRomRanges(dir / "fire.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &full});
             ADD_FAILURE() << "written";
@@ -77,7 +78,7 @@ TEST(RomWriter, AFailedCopyOfTheOriginalRefusesTheWrite) {
             EXPECT_EQ(error.Kind(), ErrorKind::OriginalCopyFailed);
             EXPECT_NE(error.Detail().find("fire.gba.orig"), std::string::npos) << error.Detail();
         }
-        EXPECT_EQ(full.Log().at(2), test::Call::Open);
+        EXPECT_EQ(full.Log().at(3), test::Call::Open);
         EXPECT_EQ(ReadBytes(dir / "fire.gba"), Ramp(64));
         // Nothing but the ROM: no part of a copy, no journal.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
