@@ -117,7 +117,9 @@ std::vector<std::uint32_t> PieceChecksums(const RomRange& range) {
 
 std::filesystem::path CanonicalPathOf(const std::filesystem::path& path) {
     std::error_code ec;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+    // canonical, not weakly_canonical: a link that leads nowhere real (a descriptor's entry in
+    // /proc) must not turn into a path elsewhere.
+    std::filesystem::path canonical = std::filesystem::canonical(path, ec);
     return ec || canonical.empty() ? path : canonical;
 }
 

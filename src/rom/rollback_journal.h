@@ -26,7 +26,7 @@ struct RomRange {
 };
 
 // The path with every symbolic link resolved, so that each name of one file leads to the same
-// journal and original copy; the path as given where it cannot be resolved.
+// journal and original copy; the path as given where it cannot be resolved to an existing file.
 std::filesystem::path CanonicalPathOf(const std::filesystem::path& path);
 
 // Beside the ROM's canonical path.

@@ -287,6 +287,10 @@ std::optional<Recovery> Mismatch(const FileOperations& files, int fd, const File
         }
         return std::nullopt;
     }
+    // No write makes a ROM smaller: cutting the file back must never lengthen it.
+    if (journal.sizeAfter < journal.romSize) {
+        return Recovery{Recovery::Kind::Damaged, {}};
+    }
     if (*journal.identity != FileIdentity{rom.device, rom.inode}) {
         return Recovery{Recovery::Kind::OtherFile, {}};
     }
