@@ -3,8 +3,9 @@
 // a failed write never leaves a half-written file and an existing file is replaced only by a
 // whole new one. Where the file system can, the file has no name at all until then (one
 // directory operation per file); otherwise, and over an existing target, it is written or named
-// beside the target and renamed over it. The folder is synced after, so the new file survives a
-// power cut too.
+// beside the target and renamed over it. A file that must never replace another (the kept
+// original of a ROM) takes the name only while it is free. The folder is synced after, so the
+// new file survives a power cut too.
 
 #include <cstdint>
 #include <filesystem>
