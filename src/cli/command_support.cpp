@@ -1,6 +1,5 @@
 #include "cli/command_support.h"
 
-#include <filesystem>
 #include <ostream>
 
 #include "rom/game_ids.h"
@@ -46,12 +45,10 @@ std::optional<int> OpenForCommand(const Context& ctx, RomSession& session,
         PrintMessageLines(ctx.err, outcome.recovery->text);
     }
     switch (outcome.kind) {
-        case OpenOutcome::Kind::NotAFile: {
-            std::error_code ec;
-            return Fail(ctx, "kestrel-cli: " + romPath +
-                                 (std::filesystem::is_directory(romPath, ec) ? ": is a folder"
-                                                                             : ": no such file"));
-        }
+        case OpenOutcome::Kind::NotAFile:
+            return Fail(ctx, "kestrel-cli: " + romPath + ": no such file");
+        case OpenOutcome::Kind::Folder:
+            return Fail(ctx, "kestrel-cli: " + romPath + ": is a folder");
         case OpenOutcome::Kind::ProfileIncomplete:
         case OpenOutcome::Kind::Unreadable:
             return Fail(ctx, outcome.message->text);

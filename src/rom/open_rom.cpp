@@ -81,6 +81,12 @@ std::optional<Message> RecoveryMessage(const Recovery& recovery,
 OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
                     const std::filesystem::path& profilePath, const StringTable& strings) {
     if (!FileExists(romPath)) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(romPath, ec)) {
+            return {OpenOutcome::Kind::Folder,
+                    Message{Message::Icon::Critical, WithPath(strings.Text(1325), romPath)},
+                    std::nullopt};
+        }
         return {};
     }
     const std::optional<Message> recovery = RecoveryMessage(
