@@ -30,7 +30,8 @@ class FileOperations {
     // flock(2): the advisory lock that lets one writer at a time into a ROM.
     virtual int Flock(int fd, int operation) const;
     // Renames `from` to `to` only while `to` does not exist; EEXIST otherwise. Where the file
-    // system cannot rename that way, `to` is made a second name of `from`, which then loses its own.
+    // system cannot rename that way, `to` is made a second name of `from`, which then loses its
+    // own.
     virtual int RenameNoReplace(const char* from, const char* to) const;
     virtual int Ftruncate(int fd, off_t length) const;
 };

@@ -108,9 +108,9 @@ std::vector<Piece> SectorPieces(std::int64_t offset, std::int64_t length) {
 std::vector<std::uint32_t> PieceChecksums(const RomRange& range) {
     std::vector<std::uint32_t> sums;
     for (const Piece& piece : SectorPieces(range.offset, std::ssize(range.bytes))) {
-        sums.push_back(Crc32(std::span(range.bytes).subspan(
-            static_cast<std::size_t>(piece.offset - range.offset),
-            static_cast<std::size_t>(piece.length))));
+        sums.push_back(Crc32(std::span(range.bytes)
+                                 .subspan(static_cast<std::size_t>(piece.offset - range.offset),
+                                          static_cast<std::size_t>(piece.length))));
     }
     return sums;
 }

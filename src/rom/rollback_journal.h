@@ -7,8 +7,9 @@
 // Layout: "KESTRELK", the ROM's device and inode (u64 each), its size before and after the write
 // (u64 each), the range count (u32), per range its offset (u64), length (u32), the CRC-32 of the
 // new bytes of each of its pieces (u32 each, see SectorPieces) and the earlier bytes, then the
-// CRC-32 of everything before it (u32); numbers little-endian. Journals of earlier versions ("KESTRELJ": the size, the count, per range offset,
-// length and bytes, the CRC-32) know neither identity nor new bytes; they are still read.
+// CRC-32 of everything before it (u32); numbers little-endian. Journals of earlier versions
+// ("KESTRELJ": the size, the count, per range offset, length and bytes, the CRC-32) know neither
+// identity nor new bytes; they are still read.
 
 #include <cstdint>
 #include <filesystem>

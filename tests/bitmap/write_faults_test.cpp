@@ -286,17 +286,28 @@ struct FaultKind {
 };
 
 const FaultKind kFaults[] = {
-    {Call::Open, Fault::Errno, ENOSPC, false},   {Call::Open, Fault::Errno, EACCES, false},
-    {Call::Open, Fault::Interrupted, 0, false},  {Call::Pread, Fault::Errno, EIO, false},
-    {Call::Pread, Fault::Interrupted, 0, false}, {Call::Pread, Fault::Short, 0, false},
-    {Call::Pwrite, Fault::Errno, ENOSPC, false}, {Call::Pwrite, Fault::Errno, EIO, false},
-    {Call::Pwrite, Fault::Errno, ENOSPC, true},  {Call::Pwrite, Fault::Interrupted, 0, false},
-    {Call::Pwrite, Fault::Short, 0, false},      {Call::Fsync, Fault::Errno, EIO, false},
-    {Call::Fsync, Fault::Errno, EIO, true},      {Call::Close, Fault::Errno, EIO, false},
-    {Call::Rename, Fault::Errno, EIO, false},    {Call::Rename, Fault::Errno, ENOSPC, false},
-    {Call::Unlink, Fault::Errno, EIO, false},    {Call::Link, Fault::Errno, EIO, false},
-    {Call::Link, Fault::Errno, ENOSPC, false},   {Call::Link, Fault::Errno, EEXIST, false},
-    {Call::Flock, Fault::Errno, ENOLCK, false},  {Call::Flock, Fault::Interrupted, 0, false},
+    {Call::Open, Fault::Errno, ENOSPC, false},
+    {Call::Open, Fault::Errno, EACCES, false},
+    {Call::Open, Fault::Interrupted, 0, false},
+    {Call::Pread, Fault::Errno, EIO, false},
+    {Call::Pread, Fault::Interrupted, 0, false},
+    {Call::Pread, Fault::Short, 0, false},
+    {Call::Pwrite, Fault::Errno, ENOSPC, false},
+    {Call::Pwrite, Fault::Errno, EIO, false},
+    {Call::Pwrite, Fault::Errno, ENOSPC, true},
+    {Call::Pwrite, Fault::Interrupted, 0, false},
+    {Call::Pwrite, Fault::Short, 0, false},
+    {Call::Fsync, Fault::Errno, EIO, false},
+    {Call::Fsync, Fault::Errno, EIO, true},
+    {Call::Close, Fault::Errno, EIO, false},
+    {Call::Rename, Fault::Errno, EIO, false},
+    {Call::Rename, Fault::Errno, ENOSPC, false},
+    {Call::Unlink, Fault::Errno, EIO, false},
+    {Call::Link, Fault::Errno, EIO, false},
+    {Call::Link, Fault::Errno, ENOSPC, false},
+    {Call::Link, Fault::Errno, EEXIST, false},
+    {Call::Flock, Fault::Errno, ENOLCK, false},
+    {Call::Flock, Fault::Interrupted, 0, false},
     {Call::RenameNoReplace, Fault::Errno, EIO, false},
     {Call::RenameNoReplace, Fault::Errno, EEXIST, false},
 };
@@ -372,8 +383,8 @@ TEST(WriteFaults, EveryCallOfEveryWritePathFailsSafely) {
                     const std::string number = message->text.substr(0, 10);
                     EXPECT_TRUE(number == "Error 57 (" || number == "Error 392 " ||
                                 number == "Error 70 (" || number == "Error 75 (" ||
-                                number == "Error 386 " ||
-                                number == "Error 388 " || number == "Error 389 ")
+                                number == "Error 386 " || number == "Error 388 " ||
+                                number == "Error 389 ")
                         << message->text;
                     if (std::filesystem::exists(JournalPathOf(rom))) {
                         // Only a disk that refuses the restore too keeps the journal, and the

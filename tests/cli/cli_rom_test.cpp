@@ -93,7 +93,8 @@ TEST(CliShow, FailuresAndWrongUsage) {
     EXPECT_EQ(RunCli({"--profile", ini, "show", path, "0", "20"}).exitCode,
               1);  // above frame limit
     const std::pair<std::string, const char*> notRoms[] = {
-        {(dir / "none.gba").string(), ": no such file\n"}, {dir.Path().string(), ": is a folder\n"}};
+        {(dir / "none.gba").string(), ": no such file\n"},
+        {dir.Path().string(), ": is a folder\n"}};
     for (const auto& [name, reason] : notRoms) {
         result = RunCli({"--profile", ini, "show", name, "0", "0"});
         EXPECT_EQ(result.exitCode, 1);

@@ -396,9 +396,9 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                 // Another sprite's frame, so that the two writes never meet in the model.
                 const int other = (model.index + 1 + pick(2)) % 3;
                 const int frame = pick(27);
-                RomRange theirs{game.GraphicsOffset(other, frame),
-                                std::vector<std::uint8_t>(
-                                    static_cast<std::size_t>(game.TileByteCount(other)))};
+                RomRange theirs{
+                    game.GraphicsOffset(other, frame),
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(game.TileByteCount(other)))};
                 for (auto& b : theirs.bytes) {
                     b = static_cast<std::uint8_t>(random());
                 }

@@ -87,8 +87,7 @@ TEST(ConcurrentWrites, AHeldWriteStandsWhileAnOpenOrASecondWriteWaitsOrGivesUp) 
         ASSERT_GE(child, 0);
         if (child == 0) {
             const HeldWrite held(romFile.st_ino, toParent[1], toChild[0]);
-            ::_exit(KindOfWrite(files.rom, {first, second}, WritePolicy{true, &held}) ==
-                            ErrorKind{}
+            ::_exit(KindOfWrite(files.rom, {first, second}, WritePolicy{true, &held}) == ErrorKind{}
                         ? 0
                         : 1);
         }

@@ -48,8 +48,8 @@ TEST(OpenRom, PathThatIsNoFileChangesNothing) {
               OpenOutcome::Kind::NotAFile);
     const OpenOutcome folder = OpenRom(session, dir.Path(), dir / "Sprites.ini", En());
     EXPECT_EQ(folder.kind, OpenOutcome::Kind::Folder);
-    EXPECT_EQ(folder.message,
-              (Message{Message::Icon::Critical, dir.Path().string() + " is a folder, not a ROM file."}));
+    EXPECT_EQ(folder.message, (Message{Message::Icon::Critical,
+                                       dir.Path().string() + " is a folder, not a ROM file."}));
     EXPECT_TRUE(session.rom.strCurrentROM.empty());
 }
 

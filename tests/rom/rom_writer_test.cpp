@@ -99,16 +99,18 @@ TEST(RomWriter, AKeptOriginalThatIsNoCopyOfTheRomRefusesTheWriteUnlessNoneIsKept
     const std::pair<const char*, Make> cases[] = {
         {"empty file", [](const auto&, const auto& original) { WriteBytes(original, {}); }},
         {"shorter file", [](const auto&, const auto& original) { WriteBytes(original, Ramp(99)); }},
-        {"folder", [](const auto&, const auto& original) {
-             std::filesystem::create_directory(original);
-         }},
-        {"link to nothing", [](const auto& rom, const auto& original) {
+        {"folder",
+         [](const auto&, const auto& original) { std::filesystem::create_directory(original); }},
+        {"link to nothing",
+         [](const auto& rom, const auto& original) {
              std::filesystem::create_symlink(rom.parent_path() / "gone.gba", original);
          }},
-        {"link to the ROM", [](const auto& rom, const auto& original) {
+        {"link to the ROM",
+         [](const auto& rom, const auto& original) {
              std::filesystem::create_symlink(rom, original);
          }},
-        {"second name of the ROM", [](const auto& rom, const auto& original) {
+        {"second name of the ROM",
+         [](const auto& rom, const auto& original) {
              std::filesystem::create_hard_link(rom, original);
          }},
         {"FIFO", [](const auto&, const auto& original) { ::mkfifo(original.c_str(), 0600); }},
@@ -196,8 +198,7 @@ TEST(RomWriter, AFullDiskAndAReadOnlyFileSystemSaySo) {
         } catch (const KestrelError& error) {
             EXPECT_TRUE(ProcedureFailureMessage(error, "SaveSprite").starts_with(c.message))
                 << ProcedureFailureMessage(error, "SaveSprite");
-            EXPECT_NE(std::string(error.what()).find(c.detail), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.detail), std::string::npos) << error.what();
         }
         EXPECT_EQ(ReadBytes(dir / "fire.gba"), Ramp(64));
     }
@@ -413,12 +414,14 @@ TEST(RomWriter, RecoveryPutsBackOnlyItsOwnWriteIntoItsOwnFile) {
         const std::vector<std::uint8_t> expected = c.setup(dir, write);
 
         RomSession session;
-        const OpenOutcome opened = OpenRom(session, files.rom, files.profile, StringTable::English());
+        const OpenOutcome opened =
+            OpenRom(session, files.rom, files.profile, StringTable::English());
         ASSERT_TRUE(opened.recovery);
         EXPECT_TRUE(opened.recovery->text.starts_with(c.message)) << opened.recovery->text;
         EXPECT_EQ(ReadBytes(files.rom), expected);
-        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(JournalPathOf(files.rom))),
-                  c.journalStays);
+        EXPECT_EQ(
+            std::filesystem::exists(std::filesystem::symlink_status(JournalPathOf(files.rom))),
+            c.journalStays);
         if (c.journalStays) {
             // The message says why, and the journal keeps blocking writes.
             EXPECT_EQ(opened.recovery->text.find("damaged"), std::string::npos)

@@ -29,9 +29,9 @@ enum class Call {
 };
 
 inline const char* CallName(Call call) {
-    constexpr const char* kNames[] = {"open",   "pread",  "pwrite",    "fsync",
-                                      "close",  "rename", "unlink",    "link",
-                                      "writeback", "flock", "rename-noreplace", "ftruncate"};
+    constexpr const char* kNames[] = {"open",      "pread",  "pwrite",           "fsync",
+                                      "close",     "rename", "unlink",           "link",
+                                      "writeback", "flock",  "rename-noreplace", "ftruncate"};
     return kNames[static_cast<int>(call)];
 }
 
