@@ -64,83 +64,134 @@ std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, const RomRange& 
     return bytes;
 }
 
+// A child process writing `ranges` into `rom`, held after its first range until Release.
+class HeldWriter {
+  public:
+    HeldWriter(const std::filesystem::path& rom, const std::vector<RomRange>& ranges) {
+        struct stat romFile {};
+        if (::stat(rom.c_str(), &romFile) != 0 || ::pipe(toParent_) != 0 || ::pipe(toChild_) != 0 ||
+            (child_ = ::fork()) < 0) {
+            ADD_FAILURE() << "no child";
+            return;
+        }
+        if (child_ == 0) {
+            // Only the parent's end keeps the pipe open: when the parent goes, the read ends.
+            ::close(toChild_[1]);
+            const HeldWrite held(romFile.st_ino, toParent_[1], toChild_[0]);
+            ::_exit(KindOfWrite(rom, ranges, WritePolicy{true, &held}) == ErrorKind{} ? 0 : 1);
+        }
+        char byte = 0;
+        EXPECT_EQ(::read(toParent_[0], &byte, 1), 1) << "the write was not held";
+    }
+    // A writer still held (a failed check) ends at once, its write unfinished.
+    ~HeldWriter() {
+        for (const int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]}) {
+            ::close(fd);
+        }
+        if (child_ > 0 && !reaped_) {
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+    HeldWriter(const HeldWriter&) = delete;
+    HeldWriter& operator=(const HeldWriter&) = delete;
+
+    void Release() const {
+        const char byte = 'g';
+        EXPECT_EQ(::write(toChild_[1], &byte, 1), 1);
+    }
+    // True when the write ended and succeeded.
+    bool Succeeded() const {
+        int status = 0;
+        reaped_ = child_ > 0 && ::waitpid(child_, &status, 0) == child_;
+        return reaped_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    int toParent_[2]{-1, -1};
+    int toChild_[2]{-1, -1};
+    pid_t child_ = -1;
+    mutable bool reaped_ = false;
+};
+
+struct Scene {
+    TempDir dir;
+    test::SyntheticGame game = [] {
+        test::SyntheticGame g;
+        g.AddPalette(0).AddSprite({.width = 32, .height = 32});
+        return g;
+    }();
+    test::SyntheticGame::Files files = game.WriteTo(dir);
+    std::vector<std::uint8_t> earlier = ReadBytes(files.rom);
+    std::int64_t tiles = game.GraphicsOffset(0, 0);
+    RomRange first{tiles, std::vector<std::uint8_t>(64, 0x11)};
+    RomRange second{tiles + 256, std::vector<std::uint8_t>(64, 0x22)};
+    RomRange third{tiles + 128, std::vector<std::uint8_t>(16, 0x33)};
+};
+
 TEST(ConcurrentWrites, AHeldWriteStandsWhileAnOpenOrASecondWriteWaitsOrGivesUp) {
     enum class Then { OpenWaiting, WriteWaiting };
     for (const Then then : {Then::OpenWaiting, Then::WriteWaiting}) {
         SCOPED_TRACE(then == Then::OpenWaiting ? "open waiting" : "write waiting");
-        TempDir dir;
-        test::SyntheticGame game;
-        game.AddPalette(0).AddSprite({.width = 32, .height = 32});
-        const auto files = game.WriteTo(dir);
-        const std::vector<std::uint8_t> earlier = ReadBytes(files.rom);
-        const std::int64_t tiles = game.GraphicsOffset(0, 0);
-        const RomRange first{tiles, std::vector<std::uint8_t>(64, 0x11)};
-        const RomRange second{tiles + 256, std::vector<std::uint8_t>(64, 0x22)};
-        const RomRange third{tiles + 128, std::vector<std::uint8_t>(16, 0x33)};
-
-        struct stat romFile {};
-        ASSERT_EQ(::stat(files.rom.c_str(), &romFile), 0);
-        int toParent[2], toChild[2];
-        ASSERT_EQ(::pipe(toParent), 0);
-        ASSERT_EQ(::pipe(toChild), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const HeldWrite held(romFile.st_ino, toParent[1], toChild[0]);
-            ::_exit(KindOfWrite(files.rom, {first, second}, WritePolicy{true, &held}) == ErrorKind{}
-                        ? 0
-                        : 1);
-        }
-        char byte = 0;
-        ASSERT_EQ(::read(toParent[0], &byte, 1), 1);
-        const std::vector<std::uint8_t> halfway = With(earlier, first);
+        const Scene s;
+        const HeldWriter writer(s.files.rom, {s.first, s.second});
+        const std::vector<std::uint8_t> halfway = With(s.earlier, s.first);
 
         // The open reads the file as it is and leaves the journal to the write it belongs to.
         RomSession brief;
         brief.writes.readerWait = 50ms;
         brief.writes.writerWait = 50ms;
-        const OpenOutcome opened = OpenRom(brief, files.rom, files.profile, En());
+        const OpenOutcome opened = OpenRom(brief, s.files.rom, s.files.profile, En());
         EXPECT_EQ(opened.kind, OpenOutcome::Kind::Opened);
         ASSERT_TRUE(opened.recovery);
         EXPECT_TRUE(opened.recovery->text.starts_with("Another program is writing this ROM"))
             << opened.recovery->text;
-        EXPECT_TRUE(std::filesystem::exists(JournalPathOf(files.rom)));
-        EXPECT_EQ(ReadBytes(files.rom), halfway);
+        EXPECT_TRUE(std::filesystem::exists(JournalPathOf(s.files.rom)));
+        EXPECT_EQ(ReadBytes(s.files.rom), halfway);
         // A second writer gives up and writes nothing.
-        EXPECT_EQ(KindOfWrite(files.rom, {third}, brief.writes), ErrorKind::AnotherWriter);
+        EXPECT_EQ(KindOfWrite(s.files.rom, {s.third}, brief.writes), ErrorKind::AnotherWriter);
         std::ranges::fill(brief.sprite.Pixels, 0x5);
         const auto saved = SaveSprite(brief, brief.sprite.GraphicsOffset);
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->text,
                   "Error 390 (Another program is writing this ROM) in procedure SaveSprite of "
                   "frmKestrel");
-        EXPECT_EQ(ReadBytes(files.rom), halfway);
+        EXPECT_EQ(ReadBytes(s.files.rom), halfway);
 
         // Beside a patient open or write, the held write goes on and ends.
         std::thread release([&] {
             std::this_thread::sleep_for(100ms);
-            EXPECT_EQ(::write(toChild[1], &byte, 1), 1);
+            writer.Release();
         });
-        std::vector<std::uint8_t> expected = With(halfway, second);
+        std::vector<std::uint8_t> expected = With(halfway, s.second);
         if (then == Then::OpenWaiting) {
             RomSession patient;
-            const OpenOutcome reopened = OpenRom(patient, files.rom, files.profile, En());
+            const OpenOutcome reopened = OpenRom(patient, s.files.rom, s.files.profile, En());
             EXPECT_FALSE(reopened.recovery) << reopened.recovery->text;
         } else {
-            EXPECT_EQ(KindOfWrite(files.rom, {third}, WritePolicy{}), ErrorKind{});
-            expected = With(expected, third);
+            EXPECT_EQ(KindOfWrite(s.files.rom, {s.third}, WritePolicy{}), ErrorKind{});
+            expected = With(expected, s.third);
         }
         release.join();
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(ReadBytes(files.rom), expected);
-        EXPECT_FALSE(std::filesystem::exists(JournalPathOf(files.rom)));
-        EXPECT_EQ(ReadBytes(OriginalCopyPathOf(files.rom)), earlier);
-        for (const int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) {
-            ::close(fd);
-        }
+        EXPECT_TRUE(writer.Succeeded());
+        EXPECT_EQ(ReadBytes(s.files.rom), expected);
+        EXPECT_FALSE(std::filesystem::exists(JournalPathOf(s.files.rom)));
+        EXPECT_EQ(ReadBytes(OriginalCopyPathOf(s.files.rom)), s.earlier);
     }
+}
+
+// As a script runs it: kestrel-cli info beside a write of the window or of another kestrel-cli.
+TEST(ConcurrentWrites, KestrelCliInfoBesideAHeldWriteSaysSoAndLeavesItWhole) {
+    const Scene s;
+    const HeldWriter writer(s.files.rom, {s.first, s.second});
+    const test::CliResult info =
+        test::RunCli({"--profile", s.files.profile.string(), "info", s.files.rom.string()});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_TRUE(info.err.starts_with("Another program is writing this ROM")) << info.err;
+    EXPECT_EQ(ReadBytes(s.files.rom), With(s.earlier, s.first));
+    writer.Release();
+    EXPECT_TRUE(writer.Succeeded());
+    EXPECT_EQ(ReadBytes(s.files.rom), With(With(s.earlier, s.first), s.second));
+    EXPECT_FALSE(std::filesystem::exists(JournalPathOf(s.files.rom)));
 }
 
 }  // namespace
