@@ -94,6 +94,28 @@ class GameIdsTest : public QObject {
         QVERIFY(w.Label17.isVisible());
     }
 
+    void theNumberingShowsUnderTheIndexFieldInBothLayouts() {
+        ShuffledWindow s;
+        frmKestrel& w = *s.window;
+        QVERIFY(w.lblNumbering.isVisible());
+        QCOMPARE(w.lblNumbering.text(), QStringLiteral("Numbering: slots"));
+        w.mnuIndexByGameId.trigger();
+        QCOMPARE(w.lblNumbering.text(), QStringLiteral("Numbering: game IDs"));
+        for (bool expert : {false, true}) {
+            if (w.mnuExpertMode.isChecked() != expert) {
+                w.mnuExpertMode.trigger();
+            }
+            const QRect label = w.lblNumbering.geometry();
+            QVERIFY(QRect(QPoint(0, 0), w.grpNavigation.size()).contains(label));
+            QVERIFY(label.top() > w.txtSpriteFrame.geometry().bottom());
+            QVERIFY(label.top() > w.Picture1.geometry().bottom());
+            QCOMPARE(label.left(), w.lblFrame.geometry().left());
+            QVERIFY(w.lblNumbering.fontMetrics().horizontalAdvance(w.lblNumbering.text()) <=
+                    label.width());
+        }
+        w.mnuIndexByGameId.trigger();
+    }
+
     void indexByGameIdCountsGameIdsAndIsKept() {
         {
             ShuffledWindow s;
