@@ -5,6 +5,7 @@
 
 #include "display/drawing.h"
 #include "rom/frame_limits.h"
+#include "shell/frame_picture.h"
 
 namespace kestrel {
 
@@ -113,15 +114,7 @@ void AnimationPreview::ShowFrame() {
         lblFrameNumber.setText(Text(strings_, 1511).arg(frame));
         return;
     }
-    QImage picture(image->width, image->height, QImage::Format_RGB32);
-    for (int y = 0; y < image->height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < image->width; ++x) {
-            line[x] =
-                0xFF000000u |
-                static_cast<QRgb>(image->pixels[static_cast<std::size_t>(y * image->width + x)]);
-        }
-    }
+    const QImage picture = FramePicture(*image);
     picFrame.setPixmap(QPixmap::fromImage(picture.scaled(
         picture.size() * kPreviewZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     lblFrameNumber.setText(Text(strings_, 1510).arg(frame));

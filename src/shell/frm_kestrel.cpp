@@ -771,7 +771,13 @@ void frmKestrel::mnuSpriteList_Click() {
 
 void frmKestrel::FillSpriteList() {
     try {
-        spriteList_->ShowRows(BuildSpriteList(session_), IndexesByGameId(session_),
+        const std::vector<SpriteListRow> rows = BuildSpriteList(session_);
+        std::vector<std::optional<AnimationImage>> pictures;
+        for (const SpriteListRow& row : rows) {
+            pictures.push_back(row.frame0Loads ? StoredFrameImage(session_, row.index, 0)
+                                               : std::nullopt);
+        }
+        spriteList_->ShowRows(rows, pictures, IndexesByGameId(session_),
                               HasPointerTable(session_.rom));
     } catch (const KestrelError& error) {
         Tell({Message::Icon::Critical, ProcedureFailureMessage(error, "mnuSpriteList_Click")});
