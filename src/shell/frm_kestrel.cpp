@@ -24,6 +24,7 @@
 #include "shell/localize_form.h"
 #include "shell/remembered_folders.h"
 #include "shell/shell_resources.h"
+#include "shell/window_placement.h"
 
 namespace kestrel {
 namespace {
@@ -557,7 +558,7 @@ void frmKestrel::mnuFrameEditor_Click() {
     if (!frameEditor_) {
         frameEditor_ = std::make_unique<FrameEditor>(this, document_, editor_, strings_);
         connect(frameEditor_.get(), &FrameEditor::Edited, this, &frmKestrel::ShowState);
-        frameEditor_->move(frameGeometry().topRight() + QPoint(8, 0));
+        PlaceWindow(*frameEditor_, this, {animationPreview_.get(), spriteList_.get()});
     }
     frameEditor_->show();
     frameEditor_->raise();
@@ -566,7 +567,8 @@ void frmKestrel::mnuFrameEditor_Click() {
 void frmKestrel::mnuAnimation_Click() {
     if (!animationPreview_) {
         animationPreview_ = std::make_unique<AnimationPreview>(this, document_, strings_);
-        animationPreview_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+        animationPreview_->adjustSize();
+        PlaceWindow(*animationPreview_, this, {frameEditor_.get(), spriteList_.get()});
     }
     animationPreview_->show();
     animationPreview_->raise();
@@ -763,6 +765,7 @@ void frmKestrel::mnuSpriteList_Click() {
         connect(spriteList_.get(), &frmSpriteList::IndexChosen, this, [this](std::uint8_t index) {
             RunCommand([this, index](NavigatorFields& f) { commands_.GoToIndex(index, f); });
         });
+        PlaceWindow(*spriteList_, this, {frameEditor_.get(), animationPreview_.get()});
     }
     FillSpriteList();
     spriteList_->show();
