@@ -1,8 +1,9 @@
 #pragma once
 // The rollback journal of a ROM write: the earlier bytes of every range a write will change,
 // kept beside the ROM as NAME.journal until the write is wholly on disk. Its own checksum tells
-// a complete journal from a damaged one; the file's identity and each range's checksum of the
-// new bytes tell the one file and the one write it belongs to.
+// a complete journal from a damaged one; the file's identity (its inode, where the file system
+// is still the one it was written on) and each range's checksums of the new bytes tell the one
+// file and the one write it belongs to.
 //
 // Layout: "KESTRELK", the ROM's device and inode (u64 each), its size before and after the write
 // (u64 each), the range count (u32), per range its offset (u64), length (u32), the CRC-32 of the

@@ -291,7 +291,11 @@ std::optional<Recovery> Mismatch(const FileOperations& files, int fd, const File
     if (journal.sizeAfter < journal.romSize) {
         return Recovery{Recovery::Kind::Damaged, {}};
     }
-    if (*journal.identity != FileIdentity{rom.device, rom.inode}) {
+    // Inode numbers tell files apart within one file system only. A device number of its own
+    // is what a file system mounted anew after the crash gets (a card or a stick put back in
+    // another order), and there some file systems (FAT) number their files anew too: the
+    // journal lies beside this file's name, and its pieces must still hold this write's bytes.
+    if (journal.identity->device == rom.device && journal.identity->inode != rom.inode) {
         return Recovery{Recovery::Kind::OtherFile, {}};
     }
     if (rom.size != journal.romSize && rom.size != journal.sizeAfter) {

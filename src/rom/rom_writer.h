@@ -52,7 +52,7 @@ struct Recovery {
         Damaged,     // the journal fails its checksum or does not fit the file: left alone
         Failed,      // putting the bytes back failed; the journal stays for the next try
         InProgress,  // another program's write holds the ROM: the journal is its own, left alone
-        OtherFile,   // the journal was written for another file (device and inode): left alone
+        OtherFile,   // written for another file of the same file system (inode): left alone
         Changed,     // a range holds neither its earlier nor its new bytes: left alone
         Resized,     // the ROM's size is neither the one before nor after the write: left alone
         NotAFile,    // the journal is a folder, a FIFO or another non-regular file: left alone

@@ -363,6 +363,17 @@ TEST(RomWriter, RecoveryPutsBackOnlyItsOwnWriteIntoItsOwnFile) {
              return ReadBytes(rom(dir));
          },
          "The rollback journal ", true},
+        {"a file system mounted anew since, with new device and inode numbers",
+         [&](const TempDir& dir, const std::vector<RomRange>& write) {
+             const auto earlier = ReadBytes(rom(dir));
+             CrashedWrite(rom(dir), write, 1);
+             auto journal = DecodeJournal(ReadBytes(JournalPathOf(rom(dir))));
+             journal->identity->device ^= 0x40;
+             journal->identity->inode ^= 0x1234;
+             WriteBytes(JournalPathOf(rom(dir)), EncodeJournal(*journal));
+             return earlier;
+         },
+         kRestored, false},
         {"a ROM that has grown since",
          [&](const TempDir& dir, const std::vector<RomRange>& write) {
              CrashedWrite(rom(dir), write, 1);
