@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "rom/error.h"
 #include "rom/rom_operations.h"
@@ -80,6 +81,8 @@ class HeldWriter {
             const HeldWrite held(romFile.st_ino, toParent_[1], toChild_[0]);
             ::_exit(KindOfWrite(rom, ranges, WritePolicy{true, &held}) == ErrorKind{} ? 0 : 1);
         }
+        // Likewise the child's end: a child that ends before the hold is not waited for.
+        ::close(std::exchange(toParent_[1], -1));
         char byte = 0;
         EXPECT_EQ(::read(toParent_[0], &byte, 1), 1) << "the write was not held";
     }
@@ -113,6 +116,7 @@ class HeldWriter {
     mutable bool reaped_ = false;
 };
 
+// A ROM with one 32 x 32 sprite, and three ranges in its tiles.
 struct Scene {
     TempDir dir;
     test::SyntheticGame game = [] {
