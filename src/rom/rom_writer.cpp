@@ -327,6 +327,17 @@ std::optional<Recovery> Mismatch(const FileOperations& files, int fd, const File
     return std::nullopt;
 }
 
+// Through a descriptor that only reads, for a ROM this process may not write.
+bool HeldByAnotherWriter(const FileOperations& files, const std::filesystem::path& rom,
+                         std::chrono::milliseconds wait) {
+    const OwnedFd reader(files, OpenRetrying(files, rom, O_RDONLY | O_CLOEXEC));
+    try {
+        return reader.Get() >= 0 && !LockForWriting(files, reader.Get(), wait, rom.string());
+    } catch (const KestrelError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOperations& files,
@@ -379,6 +390,13 @@ Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOpe
         RemoveJournal(files, journal);
         return {Recovery::Kind::Restored, {}};
     } catch (const KestrelError& error) {
+        // A ROM this process may only read cannot be put back, but may still be another
+        // program's write going on, which the lock tells through a read-only descriptor too.
+        if ((error.Kind() == ErrorKind::PermissionDenied ||
+             error.Kind() == ErrorKind::ReadOnlyFileSystem) &&
+            HeldByAnotherWriter(files, rom, lockWait)) {
+            return {Recovery::Kind::InProgress, {}};
+        }
         return {Recovery::Kind::Failed, error.what()};
     }
 }

@@ -2,6 +2,7 @@
 // write in this process. The held write must stand whole; whatever comes beside it waits for it
 // or gives up without touching the file.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -181,6 +182,44 @@ TEST(ConcurrentWrites, AHeldWriteStandsWhileAnOpenOrASecondWriteWaitsOrGivesUp) 
         EXPECT_FALSE(std::filesystem::exists(JournalPathOf(s.files.rom)));
         EXPECT_EQ(ReadBytes(OriginalCopyPathOf(s.files.rom)), s.earlier);
     }
+}
+
+// The calls of a user who may read the ROM but not write it.
+class ReadOnlyUser : public FileOperations {
+  public:
+    int Open(const char* path, int flags, mode_t mode) const override {
+        if ((flags & O_ACCMODE) != O_RDONLY) {
+            errno = EACCES;
+            return -1;
+        }
+        return FileOperations::Open(path, flags, mode);
+    }
+};
+
+TEST(ConcurrentWrites, AReaderThatMayNotWriteTellsAWriteGoingOnFromOneThatDied) {
+    const Scene s;
+    const ReadOnlyUser readOnly;
+    RomSession reader;
+    reader.writes.files = &readOnly;
+    reader.writes.readerWait = 50ms;
+    {
+        const HeldWriter writer(s.files.rom, {s.first, s.second});
+        const OpenOutcome opened = OpenRom(reader, s.files.rom, s.files.profile, En());
+        ASSERT_TRUE(opened.recovery);
+        EXPECT_TRUE(opened.recovery->text.starts_with("Another program is writing this ROM"))
+            << opened.recovery->text;
+        writer.Release();
+        EXPECT_TRUE(writer.Succeeded());
+    }
+    {
+        // Ended while held: the journal of a write that died.
+        const HeldWriter dying(s.files.rom, {s.third, s.first});
+    }
+    ASSERT_TRUE(std::filesystem::exists(JournalPathOf(s.files.rom)));
+    const OpenOutcome opened = OpenRom(reader, s.files.rom, s.files.profile, En());
+    ASSERT_TRUE(opened.recovery);
+    EXPECT_TRUE(opened.recovery->text.starts_with("The earlier bytes kept in"))
+        << opened.recovery->text;
 }
 
 // As a script runs it: kestrel-cli info beside a write of the window or of another kestrel-cli.
