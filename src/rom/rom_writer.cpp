@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -266,10 +267,30 @@ bool FitsInside(std::span<const RomRange> ranges, std::int64_t size) {
     });
 }
 
+// Whether any two ranges share a byte, in one sort instead of comparing every pair.
+bool AnyOverlap(std::span<const RomRange> ranges) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    for (const RomRange& r : ranges) {
+        if (!r.bytes.empty()) {
+            spans.emplace_back(r.offset, r.offset + std::ssize(r.bytes));
+        }
+    }
+    std::ranges::sort(spans);
+    std::int64_t end = std::numeric_limits<std::int64_t>::min();
+    for (const auto& [first, last] : spans) {
+        if (first < end) {
+            return true;
+        }
+        end = std::max(end, last);
+    }
+    return false;
+}
+
 bool OverlapsAnother(std::span<const RomRange> ranges, std::size_t self, const Piece& piece) {
     for (std::size_t k = 0; k < ranges.size(); ++k) {
         const std::int64_t end = ranges[k].offset + std::ssize(ranges[k].bytes);
-        if (k != self && ranges[k].offset < piece.offset + piece.length && piece.offset < end) {
+        if (k != self && !ranges[k].bytes.empty() &&
+            ranges[k].offset < piece.offset + piece.length && piece.offset < end) {
             return true;
         }
     }
@@ -304,6 +325,7 @@ std::optional<Recovery> Mismatch(const FileOperations& files, int fd, const File
     if (!FitsInside(journal.earlier, std::min(rom.size, journal.romSize))) {
         return Recovery{Recovery::Kind::Damaged, {}};
     }
+    const bool overlapping = AnyOverlap(journal.earlier);
     std::vector<std::uint8_t> now;
     for (std::size_t i = 0; i < journal.earlier.size(); ++i) {
         const RomRange& r = journal.earlier[i];
@@ -312,7 +334,7 @@ std::optional<Recovery> Mismatch(const FileOperations& files, int fd, const File
             const Piece& piece = pieces[p];
             // Where ranges of one write overlap, a later one overwrote part of an earlier one:
             // such a piece holds a mixture of both, which tells nothing.
-            if (OverlapsAnother(journal.earlier, i, piece)) {
+            if (overlapping && OverlapsAnother(journal.earlier, i, piece)) {
                 continue;
             }
             now.resize(static_cast<std::size_t>(piece.length));
