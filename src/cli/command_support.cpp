@@ -49,6 +49,7 @@ std::optional<int> OpenForCommand(const Context& ctx, RomSession& session,
             return Fail(ctx, "kestrel-cli: " + romPath + ": no such file");
         case OpenOutcome::Kind::ProfileIncomplete:
         case OpenOutcome::Kind::Unreadable:
+        case OpenOutcome::Kind::NoTablesFound:
             return Fail(ctx, outcome.message->text);
         case OpenOutcome::Kind::Opened:
             break;

@@ -56,10 +56,6 @@ std::int64_t PointerToOffset(std::uint32_t pointer) {
     return static_cast<std::int64_t>(static_cast<std::int32_t>(pointer)) - 0x08000000;
 }
 
-std::int32_t SpriteOffOf(std::uint32_t graphicsPointer) {
-    return static_cast<std::int32_t>(graphicsPointer & 0x00FFFFFF);
-}
-
 std::size_t ChoosePaletteEntry(std::span<const PaletteEntry> entries, std::uint8_t paletteNumber) {
     const auto it = std::ranges::find(entries, paletteNumber, &PaletteEntry::PaletteNumber);
     return it == entries.end() ? 0 : static_cast<std::size_t>(it - entries.begin());

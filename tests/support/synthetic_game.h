@@ -28,6 +28,11 @@ class SyntheticGame {
     static constexpr std::int64_t kPaletteTable = 0x800;
     static constexpr std::int64_t kSpriteBank = 0x1000;
     static constexpr std::int64_t kSpritePointers = 0x400;
+    // The words of the "game's code" that CodeReferences writes: one naming the pointer table,
+    // two naming the palette table (the lower one is its Ref).
+    static constexpr std::int64_t kSpritePointersRef = 0x200;
+    static constexpr std::int64_t kPaletteTableRef = 0x208;
+    static constexpr std::int64_t kPaletteTableSecondRef = 0x240;
 
     explicit SyntheticGame(std::string gameCode = "BPRE", std::uint8_t revision = 0);
 
@@ -43,6 +48,11 @@ class SyntheticGame {
     // bytes 0x2000 and palette number `paletteNumber` to tell it apart.
     SyntheticGame& MovedHeader(int slot, std::uint8_t paletteNumber);
     std::int64_t MovedHeaderOffset() const { return TilesEnd() + 0x40; }
+    // Starter bytes FFFF, as the games' own headers have them (the table finder looks for them).
+    SyntheticGame& GameLikeHeaders();
+    // The code words naming the pointer table and the palette table; the profile then carries
+    // SpritePointersRef and SpritePaletteHeadersRef.
+    SyntheticGame& CodeReferences();
     // The GBA pointer of a file offset, as the pointer table stores it.
     static std::uint32_t PointerTo(std::int64_t offset);
 
@@ -76,7 +86,14 @@ class SyntheticGame {
     std::vector<SyntheticSprite> sprites_;
     std::vector<std::uint32_t> pointers_;
     std::optional<std::pair<int, std::uint8_t>> moved_;
+    bool gameLikeHeaders_ = false;
+    bool codeReferences_ = false;
 };
+
+// A game the table finder can find: `sprites` 16x16 sprites with game-like headers (palette
+// numbers 0, 1, 2 in turn), three palettes, a pointer table whose game ID i names slot i, and
+// the code words naming both tables.
+SyntheticGame ScannableGame(int sprites = 20, const std::string& gameCode = "BPRE");
 
 // A BPRE game numbered by its pointer table as the real games are, not slot by slot:
 // slots 0 to 3 (16x16, 16x32, 32x32, 16x16 with palette numbers 0, 1, 2, 3; slot 1 with 3
