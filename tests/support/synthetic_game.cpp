@@ -226,6 +226,51 @@ SyntheticGame ScannableGame(int sprites, const std::string& gameCode) {
     return game;
 }
 
+RomImage GameHack::MovePointerTable(const SyntheticGame& game, int gameIds, int added,
+                                   std::uint8_t newPaletteNumber) {
+    RomImage rom = game.Build();
+    rom.Fill(static_cast<std::size_t>(rom.Data().size()),
+             static_cast<std::size_t>(kEnd) - rom.Data().size(), 0xFF);
+    const auto from = rom.Data().begin() + SyntheticGame::kSpritePointers;
+    const std::vector<std::uint8_t> own(from, from + 4 * gameIds);
+    rom.Bytes(kMovedPointers, own);
+    for (int k = 0; k < added; ++k) {
+        const auto id = static_cast<std::size_t>(kMovedPointers + 4 * (gameIds + k));
+        const auto h = static_cast<std::size_t>(NewHeaderOffset(k));
+        const auto e = static_cast<std::size_t>(kNewFrames + 8 * k);
+        rom.U32(id, SyntheticGame::PointerTo(NewHeaderOffset(k)))
+            .Fill(h, 36, 0)
+            .U16(h, 0xFFFF)
+            .U8(h + 2, newPaletteNumber)
+            .U16(h + 8, 16)
+            .U16(h + 10, 16)
+            .U32(h + 28, SyntheticGame::PointerTo(static_cast<std::int64_t>(e)))
+            .U32(e, SyntheticGame::PointerTo(NewTilesOffset(k)))
+            .U16(e + 4, 128)
+            .U16(e + 6, 0);
+        for (std::int64_t i = 0; i < 128; ++i) {
+            rom.U8(static_cast<std::size_t>(NewTilesOffset(k) + i), NewTileByte(k, i));
+        }
+    }
+    rom.U32(SyntheticGame::kSpritePointersRef, SyntheticGame::PointerTo(kMovedPointers));
+    return rom;
+}
+
+void GameHack::MovePaletteTable(RomImage& rom, int palettes, std::uint8_t tag) {
+    const auto from = rom.Data().begin() + SyntheticGame::kPaletteTable;
+    const std::vector<std::uint8_t> own(from, from + 8 * palettes);
+    const auto added = static_cast<std::size_t>(kMovedPalettes + 8 * palettes);
+    rom.Bytes(kMovedPalettes, own)
+        .U32(added, SyntheticGame::PointerTo(kNewColours))
+        .U16(added + 4, tag)
+        .U16(added + 6, 0)
+        .Fill(added + 8, 8, 0);
+    for (int c = 0; c < 16; ++c) {
+        rom.U16(static_cast<std::size_t>(kNewColours + 2 * c), NewColour(c));
+    }
+    rom.U32(SyntheticGame::kPaletteTableRef, SyntheticGame::PointerTo(kMovedPalettes));
+}
+
 std::string WorkedExampleProfile() {
     return "[BPRE]\nName=Worked Example\nSpriteBank=&H3A0000\nSpritePaletteHeaders=&H3A4000\n"
            "SpriteCount=10\n";

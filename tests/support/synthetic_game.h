@@ -103,6 +103,34 @@ SyntheticGame ScannableGame(int sprites = 20, const std::string& gameCode = "BPR
 SyntheticGame ShuffledGameIds();
 inline constexpr std::uint32_t kBadSpritePointer = 0x00000010;
 
+// A hack of a ScannableGame grown past 16 MiB, as hacks that add sprites and palettes are:
+// the pointer table moved to kMovedPointers with `added` new game IDs after the game's own,
+// naming new 16x16 headers (palette number `newPaletteNumber`) whose frame 0 tiles lie above
+// 16 MiB too, and the code word at kSpritePointersRef changed to the moved table.
+struct GameHack {
+    static constexpr std::int64_t kMovedPointers = 0x1000000;
+    static constexpr std::int64_t kNewHeaders = 0x1000400;
+    static constexpr std::int64_t kNewFrames = 0x1000800;
+    static constexpr std::int64_t kNewTiles = 0x1001000;
+    static constexpr std::int64_t kMovedPalettes = 0x1002000;
+    static constexpr std::int64_t kNewColours = 0x1002100;
+    static constexpr std::int64_t kEnd = 0x1003000;
+
+    static std::int64_t NewHeaderOffset(int k) { return kNewHeaders + 36 * k; }
+    static std::int64_t NewTilesOffset(int k) { return kNewTiles + 128 * k; }
+    static std::uint8_t NewTileByte(int k, std::int64_t i) {
+        return static_cast<std::uint8_t>(0xA0 + k * 13 + i * 3);
+    }
+    static std::uint16_t NewColour(int c) { return static_cast<std::uint16_t>(0x7C00 | c); }
+
+    static RomImage MovePointerTable(const SyntheticGame& game, int gameIds, int added,
+                                     std::uint8_t newPaletteNumber = 0);
+    // The palette table moved to kMovedPalettes with the game's `palettes` entries and one more,
+    // tag `tag`, whose 16 colours are NewColour(0 to 15); the code word at kPaletteTableRef
+    // changed to it.
+    static void MovePaletteTable(RomImage& rom, int palettes, std::uint8_t tag);
+};
+
 // The ROM of the worked example of the sprite records: sprite 5 of a table at 3A0000 with its
 // frame 2 at 3B1200 and palette number 3 in entry 2 of the table at 3A4000; game code BPRE.
 RomImage WorkedExampleRom();
