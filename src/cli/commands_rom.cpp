@@ -249,18 +249,11 @@ int RunInfo(const Context& ctx, const Args& args) {
         ctx.out << top.Text() << '\n';
         return kSuccess;
     }
-    const auto line = [&](const auto& t) {
-        ctx.out << t.key << ": " << Hex8(static_cast<std::uint32_t>(t.offset)) << " ("
-                << TableOriginText(t.origin, en) << ")\n";
-    };
     ctx.out << "Game: " << GameCaption(rom) << '\n'
             << "Game code: " << rom.GameCode << '\n'
             << "Name: " << rom.GameName << '\n';
-    line(tables[0]);
-    line(tables[2]);
-    if (HasPointerTable(rom)) {
-        line(tables[1]);
-        ctx.out << "SpritePointerCount: " << rom.SpritePointerCount << '\n';
+    for (const std::string& text : TableLines(rom, en)) {
+        ctx.out << text << '\n';
     }
     ctx.out << "Highest sprite index: " << int{rom.bytSpriteMax} << '\n'
             << "Frame limits: "

@@ -4,6 +4,8 @@
 
 #include "display/field_value.h"
 #include "rom/game_ids.h"
+#include "rom/error.h"
+#include "rom/own_profile.h"
 #include "rom/rom_operations.h"
 
 namespace kestrel {
@@ -56,7 +58,8 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
 }
 
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
-                             const std::filesystem::path& profilePath, NavigatorFields& fields) {
+                             const std::filesystem::path& profilePath, NavigatorFields& fields,
+                             const std::filesystem::path& ownProfile) {
     const OpenOutcome outcome = kestrel::OpenRom(session_, romPath, profilePath, strings_);
     if (outcome.recovery) {
         prompt_.Tell(*outcome.recovery);
@@ -64,9 +67,52 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     if (outcome.message) {
         prompt_.Tell(*outcome.message);
     }
+    if (outcome.kind == OpenOutcome::Kind::ProfileIncomplete) {
+        return OpenByStructure(romPath, profilePath, ownProfile, fields);
+    }
     if (outcome.kind != OpenOutcome::Kind::Opened) {
         return false;
     }
+    ShowOpened(outcome, fields);
+    return true;
+}
+
+bool EditorCommands::OpenByStructure(const std::filesystem::path& romPath,
+                                     const std::filesystem::path& profilePath,
+                                     const std::filesystem::path& ownProfile,
+                                     NavigatorFields& fields) {
+    if (prompt_.Ask({Message::Icon::Warning, strings_.Text(1250)}, Buttons::YesNo) !=
+        Answer::Yes) {
+        return false;
+    }
+    const StructureOpenOutcome found = OpenRomByStructure(session_, romPath, strings_);
+    if (found.open.message) {
+        prompt_.Tell(*found.open.message);
+    }
+    if (found.open.kind != OpenOutcome::Kind::Opened) {
+        return false;
+    }
+    ShowOpened(found.open, fields);
+    const std::string own = ownProfile.string();
+    if (own.empty() ||
+        prompt_.Ask({Message::Icon::Warning,
+                     WithArguments(strings_.Text(1252), found.sectionName, own)},
+                    Buttons::YesNo) != Answer::Yes) {
+        return true;
+    }
+    try {
+        AddToOwnProfile(ownProfile, profilePath, found.section);
+        prompt_.Tell(
+            {Message::Icon::Warning, WithArguments(strings_.Text(1253), found.sectionName, own)});
+    } catch (const KestrelError& error) {
+        prompt_.Tell({Message::Icon::Critical,
+                      WithArguments(strings_.Text(1254), own) + std::string(kCrLf) +
+                          ProcedureFailureMessage(error, "mnuOpen_Click")});
+    }
+    return true;
+}
+
+void EditorCommands::ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields) {
     fields = NavigatorFields{};
     if (!outcome.message) {
         editor_.DrawSprite();
@@ -77,7 +123,6 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
     editor_.ResetSelectedColor(windowColour_);
-    return true;
 }
 
 bool EditorCommands::ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded) {

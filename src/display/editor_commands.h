@@ -12,6 +12,7 @@
 
 #include "display/prompt.h"
 #include "display/sprite_editor.h"
+#include "rom/open_rom.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
 
@@ -36,8 +37,11 @@ class EditorCommands {
 
     // Open ROM once the file dialog gave a path. True when the ROM opened: the window then
     // shows the frame view and enables editing. The fields become "0" and "0".
+    // A ROM the profile has no complete section for is offered a search for its tables by
+    // their shape; found, the ROM opens with them, and the section that names them is offered
+    // to `ownProfile`, the user's own Sprites.ini (no offer when empty).
     bool OpenRom(const std::filesystem::path& romPath, const std::filesystem::path& profilePath,
-                 NavigatorFields& fields);
+                 NavigatorFields& fields, const std::filesystem::path& ownProfile = {});
     // Before closing the window or opening another ROM with unsaved edits: Yes saves, No
     // drops them, Cancel (false) keeps everything as it is.
     bool ConfirmLeavingEdits(const NavigatorFields& fields);
@@ -66,6 +70,11 @@ class EditorCommands {
     bool ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded = false);
 
   private:
+    // After a successful open: the frame drawn, the history and the selected colour reset.
+    void ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields);
+    bool OpenByStructure(const std::filesystem::path& romPath,
+                         const std::filesystem::path& profilePath,
+                         const std::filesystem::path& ownProfile, NavigatorFields& fields);
     // The question of a step when there are unsaved edits; Yes saves. False when the edits are
     // still unsaved after a Yes (the save was cancelled or failed): the step does not happen.
     bool OfferToSave(const NavigatorFields& fields);

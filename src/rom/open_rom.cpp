@@ -40,13 +40,6 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
 
 namespace {
 
-std::string WithPath(std::string text, const std::filesystem::path& path) {
-    if (const std::size_t at = text.find("%1"); at != std::string::npos) {
-        text.replace(at, 2, path.string());
-    }
-    return text;
-}
-
 std::optional<Message> RecoveryMessage(const Recovery& recovery,
                                        const std::filesystem::path& journal,
                                        const StringTable& strings) {
@@ -54,11 +47,11 @@ std::optional<Message> RecoveryMessage(const Recovery& recovery,
         case Recovery::Kind::None:
             return std::nullopt;
         case Recovery::Kind::Restored:
-            return Message{Message::Icon::Warning, WithPath(strings.Text(1300), journal)};
+            return Message{Message::Icon::Warning, WithArguments(strings.Text(1300), journal.string())};
         case Recovery::Kind::Damaged:
-            return Message{Message::Icon::Critical, WithPath(strings.Text(1301), journal)};
+            return Message{Message::Icon::Critical, WithArguments(strings.Text(1301), journal.string())};
         case Recovery::Kind::Failed:
-            return Message{Message::Icon::Critical, WithPath(strings.Text(1302), journal) +
+            return Message{Message::Icon::Critical, WithArguments(strings.Text(1302), journal.string()) +
                                                         std::string(kCrLf) + recovery.detail};
     }
     return std::nullopt;

@@ -28,15 +28,6 @@ TableOrigin OriginOf(std::int32_t profileOffset, std::int32_t reference) {
     return {TableSource::Profile, profileOffset, reference, true};
 }
 
-std::string WithArguments(std::string text, const std::string& first, const std::string& second) {
-    for (const auto& [marker, value] : {std::pair{"%1", first}, std::pair{"%2", second}}) {
-        if (const std::size_t at = text.find(marker); at != std::string::npos) {
-            text.replace(at, 2, value);
-        }
-    }
-    return text;
-}
-
 std::string Hex(std::int32_t offset) {
     return Hex8(static_cast<std::uint32_t>(offset));
 }
@@ -95,7 +86,25 @@ std::string TableOriginText(const TableOrigin& origin, const StringTable& string
             break;
     }
     return origin.referenceHeld ? strings.Text(1255)
-                                : WithArguments(strings.Text(1258), Hex(origin.reference), "");
+                                : WithArguments(strings.Text(1258), Hex(origin.reference));
+}
+
+std::vector<std::string> TableLines(const OpenRomState& rom, const StringTable& strings) {
+    if (!rom.RomLoaded) {
+        return {};
+    }
+    const auto line = [&](const char* key, std::int32_t offset, const TableOrigin& origin) {
+        return std::string(key) + ": " + Hex(offset) + " (" + TableOriginText(origin, strings) +
+               ")";
+    };
+    std::vector<std::string> lines{
+        line("SpriteBank", rom.SpriteBankOffset, rom.Origins.spriteBank),
+        line("SpritePaletteHeaders", rom.PaletteTableOffset, rom.Origins.palettes)};
+    if (rom.SpritePointerCount > 0) {
+        lines.push_back(line("SpritePointers", rom.SpritePointers, rom.Origins.spritePointers));
+        lines.push_back("SpritePointerCount: " + std::to_string(rom.SpritePointerCount));
+    }
+    return lines;
 }
 
 }  // namespace kestrel

@@ -4,8 +4,10 @@
 // from.
 
 #include <string>
+#include <vector>
 
 #include "rom/game_profile.h"
+#include "rom/rom_session.h"
 #include "rom/rom_view.h"
 #include "rom/string_table.h"
 #include "rom/table_origin.h"
@@ -25,5 +27,10 @@ TableOrigins StructureOrigins(const GameProfile& profile);
 // "profile", "structure", "followed reference at 00000200, profile 00000400" or "profile; the
 // reference at 00000200 did not hold", in the strings' language.
 std::string TableOriginText(const TableOrigin& origin, const StringTable& strings);
+
+// One line per table of the open game: "SpriteBank: 00001000 (profile)", then
+// SpritePaletteHeaders and, when the game has one, SpritePointers and SpritePointerCount. Empty while
+// no ROM is open.
+std::vector<std::string> TableLines(const OpenRomState& rom, const StringTable& strings);
 
 }  // namespace kestrel

@@ -18,6 +18,7 @@
 #include "rom/rom_operations.h"
 #include "rom/sprite_list.h"
 #include "shell/file_path.h"
+#include "rom/table_references.h"
 #include "shell/frm_about.h"
 #include "shell/frm_bmp_import.h"
 #include "shell/layout_units.h"
@@ -505,7 +506,7 @@ void frmKestrel::mnuReadme_Click() {
 }
 
 void frmKestrel::mnuAbout_Click() {
-    frmAbout about(this, strings_, Profile());
+    frmAbout about(this, strings_, Profile(), TableLines(session_.rom, strings_));
     about.exec();
 }
 
@@ -708,7 +709,7 @@ void frmKestrel::mnuOpen_Click() {
 
 void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
     NavigatorFields fields = Fields();
-    if (commands_.OpenRom(rom, Profile().path, fields)) {
+    if (commands_.OpenRom(rom, Profile().path, fields, OwnProfilePath(backends_.configHome))) {
         picViewSprite.show();
         ShowFields(fields);
         EnableEditing(true);

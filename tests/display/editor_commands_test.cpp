@@ -395,5 +395,90 @@ TEST(EditorCommandsNames, ExportNameUsesTheFieldsAsTheyStand) {
     EXPECT_EQ(SuggestedExportName({"", "1a"}), "_1a.bmp");
 }
 
+// An unlisted ROM (BPRJ) beside a profile that knows only another game, and the user's own
+// profile not written yet.
+class FindTablesOfferTest : public ::testing::Test {
+  protected:
+    FindTablesOfferTest() {
+        game.Build().WriteTo(rom);
+        test::WriteText(inUse, kInUseText);
+    }
+    bool Open() { return commands.OpenRom(rom, inUse, fields, own); }
+
+    static constexpr const char* kInUseText = "[BPRE]\nName=Another game\nSpriteBank=1\n";
+    TempDir dir;
+    const SyntheticGame game = test::ScannableGame(20, "BPRJ");
+    const std::filesystem::path rom = dir / "hack.gba";
+    const std::filesystem::path inUse = dir / "Sprites.ini";
+    const std::filesystem::path own = dir / "config" / "kestrel" / "Sprites.ini";
+    SpriteDocument document;
+    RomSession& session = document.session;
+    NullViews views;
+    SpriteEditor editor{document, views, kWindowColour};
+    ScriptedPrompt prompt;
+    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
+    NavigatorFields fields;
+};
+
+TEST_F(FindTablesOfferTest, YesOpensTheRomWithTheFoundTablesAndKeepsTheSection) {
+    prompt.answers = {Answer::Yes, Answer::Yes};
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(prompt.asked.size(), 2u);
+    EXPECT_EQ(prompt.asked[0].first.text, "Find the sprite tables in this ROM?");
+    EXPECT_EQ(prompt.asked[0].second, Buttons::YesNo);
+    EXPECT_EQ(prompt.asked[1].first.text,
+              "Add the section [BPRJ-0] to your own profile " + own.string() + "?");
+    ASSERT_EQ(prompt.told.size(), 2u);
+    EXPECT_EQ(prompt.told[0].text, "Error loading INI Settings for this game...");
+    EXPECT_EQ(prompt.told[1].text, "The section [BPRJ-0] was added to " + own.string() + ".");
+
+    EXPECT_EQ(session.rom.GameCode, "BPRJ");
+    EXPECT_EQ(session.rom.SpriteBankOffset, SyntheticGame::kSpriteBank);
+    EXPECT_EQ(session.rom.SpritePointerCount, 20);
+    EXPECT_EQ(session.rom.Origins.palettes.source, TableSource::Structure);
+    EXPECT_EQ(session.sprite.GraphicsOffset, game.GraphicsOffset(0, 0));
+
+    // The new file starts with the profile in use, so the next start still knows every game.
+    const auto written = ReadBytes(own);
+    const std::string text(written.begin(), written.end());
+    EXPECT_TRUE(text.starts_with(std::string(kInUseText) + "\n[BPRJ-0]\nName=BPRJ revision 0\n"))
+        << text;
+    RomSession reopened;
+    EXPECT_EQ(OpenRom(reopened, rom, own, StringTable::English()).kind,
+              OpenOutcome::Kind::Opened);
+    EXPECT_EQ(ReadBytes(inUse).size(), std::string(kInUseText).size());
+}
+
+TEST_F(FindTablesOfferTest, AnExistingOwnProfileIsAppendedTo) {
+    std::filesystem::create_directories(own.parent_path());
+    test::WriteText(own, "[AXVE]\nName=Mine");
+    prompt.answers = {Answer::Yes, Answer::Yes};
+    ASSERT_TRUE(Open());
+    const auto written = ReadBytes(own);
+    EXPECT_TRUE(std::string(written.begin(), written.end())
+                    .starts_with("[AXVE]\nName=Mine\n\n[BPRJ-0]\n"));
+}
+
+TEST_F(FindTablesOfferTest, NoOrNothingFoundLeavesEverythingAsItWas) {
+    prompt.answers = {Answer::Yes, Answer::No};
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(std::filesystem::exists(own));
+
+    prompt.answers = {Answer::No};
+    prompt.told.clear();
+    const auto plain = dir / "plain.gba";
+    test::RomImage(0x2000, 0xFF).GameCode("BPRK").WriteTo(plain);
+    EXPECT_FALSE(commands.OpenRom(plain, inUse, fields, own));
+    EXPECT_EQ(session.rom.strCurrentROM, rom.string());
+
+    prompt.answers = {Answer::Yes};
+    prompt.told.clear();
+    EXPECT_FALSE(commands.OpenRom(plain, inUse, fields, own));
+    ASSERT_EQ(prompt.told.size(), 2u);
+    EXPECT_EQ(prompt.told[1].text, "No sprite tables found in this ROM.");
+    EXPECT_EQ(session.rom.strCurrentROM, rom.string());
+    EXPECT_FALSE(std::filesystem::exists(own));
+}
+
 }  // namespace
 }  // namespace kestrel
