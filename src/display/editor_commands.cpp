@@ -1,6 +1,7 @@
 #include "display/editor_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "display/field_value.h"
 #include "rom/game_ids.h"
@@ -58,8 +59,8 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
 }
 
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
-                             const std::filesystem::path& profilePath, NavigatorFields& fields,
-                             const std::filesystem::path& ownProfile) {
+                             const std::filesystem::path& profilePath, NavigatorFields& fields) {
+    foundSection_.reset();
     const OpenOutcome outcome = kestrel::OpenRom(session_, romPath, profilePath, strings_);
     if (outcome.recovery) {
         prompt_.Tell(*outcome.recovery);
@@ -68,7 +69,7 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
         prompt_.Tell(*outcome.message);
     }
     if (outcome.kind == OpenOutcome::Kind::ProfileIncomplete) {
-        return OpenByStructure(romPath, profilePath, ownProfile, fields);
+        return OpenByStructure(romPath, profilePath, fields);
     }
     if (outcome.kind != OpenOutcome::Kind::Opened) {
         return false;
@@ -79,7 +80,6 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
 
 bool EditorCommands::OpenByStructure(const std::filesystem::path& romPath,
                                      const std::filesystem::path& profilePath,
-                                     const std::filesystem::path& ownProfile,
                                      NavigatorFields& fields) {
     if (prompt_.Ask({Message::Icon::Warning, strings_.Text(1250)}, Buttons::YesNo) !=
         Answer::Yes) {
@@ -93,23 +93,27 @@ bool EditorCommands::OpenByStructure(const std::filesystem::path& romPath,
         return false;
     }
     ShowOpened(found.open, fields);
+    foundSection_ = FoundSection{found.sectionName, found.section, profilePath};
+    return true;
+}
+
+void EditorCommands::OfferToKeepFoundSection(const std::filesystem::path& ownProfile) {
+    const std::optional<FoundSection> found = std::exchange(foundSection_, std::nullopt);
     const std::string own = ownProfile.string();
-    if (own.empty() ||
-        prompt_.Ask({Message::Icon::Warning,
-                     WithArguments(strings_.Text(1252), found.sectionName, own)},
+    if (!found || own.empty() ||
+        prompt_.Ask({Message::Icon::Warning, WithArguments(strings_.Text(1252), found->name, own)},
                     Buttons::YesNo) != Answer::Yes) {
-        return true;
+        return;
     }
     try {
-        AddToOwnProfile(ownProfile, profilePath, found.section);
+        AddToOwnProfile(ownProfile, found->profileInUse, found->text);
         prompt_.Tell(
-            {Message::Icon::Warning, WithArguments(strings_.Text(1253), found.sectionName, own)});
+            {Message::Icon::Warning, WithArguments(strings_.Text(1253), found->name, own)});
     } catch (const KestrelError& error) {
         prompt_.Tell({Message::Icon::Critical,
                       WithArguments(strings_.Text(1254), own) + std::string(kCrLf) +
                           ProcedureFailureMessage(error, "mnuOpen_Click")});
     }
-    return true;
 }
 
 void EditorCommands::ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields) {

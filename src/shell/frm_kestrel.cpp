@@ -709,7 +709,7 @@ void frmKestrel::mnuOpen_Click() {
 
 void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
     NavigatorFields fields = Fields();
-    if (commands_.OpenRom(rom, Profile().path, fields, OwnProfilePath(backends_.configHome))) {
+    if (commands_.OpenRom(rom, Profile().path, fields)) {
         picViewSprite.show();
         ShowFields(fields);
         EnableEditing(true);
@@ -721,6 +721,8 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
     if (spriteList_ && spriteList_->isVisible()) {
         FillSpriteList();
     }
+    // Asked with the ROM on show, so the user sees what the found tables give first.
+    commands_.OfferToKeepFoundSection(OwnProfilePath(backends_.configHome));
 }
 
 void frmKestrel::mnuIndexByGameId_Click() {

@@ -403,7 +403,11 @@ class FindTablesOfferTest : public ::testing::Test {
         game.Build().WriteTo(rom);
         test::WriteText(inUse, kInUseText);
     }
-    bool Open() { return commands.OpenRom(rom, inUse, fields, own); }
+    bool Open() {
+        const bool opened = commands.OpenRom(rom, inUse, fields);
+        commands.OfferToKeepFoundSection(own);
+        return opened;
+    }
 
     static constexpr const char* kInUseText = "[BPRE]\nName=Another game\nSpriteBank=1\n";
     TempDir dir;
@@ -468,12 +472,15 @@ TEST_F(FindTablesOfferTest, NoOrNothingFoundLeavesEverythingAsItWas) {
     prompt.told.clear();
     const auto plain = dir / "plain.gba";
     test::RomImage(0x2000, 0xFF).GameCode("BPRK").WriteTo(plain);
-    EXPECT_FALSE(commands.OpenRom(plain, inUse, fields, own));
+    EXPECT_FALSE(commands.OpenRom(plain, inUse, fields));
     EXPECT_EQ(session.rom.strCurrentROM, rom.string());
 
     prompt.answers = {Answer::Yes};
     prompt.told.clear();
-    EXPECT_FALSE(commands.OpenRom(plain, inUse, fields, own));
+    EXPECT_FALSE(commands.OpenRom(plain, inUse, fields));
+    // A later open that found nothing has no section to offer.
+    commands.OfferToKeepFoundSection(own);
+    EXPECT_EQ(prompt.asked.size(), 4u);
     ASSERT_EQ(prompt.told.size(), 2u);
     EXPECT_EQ(prompt.told[1].text, "No sprite tables found in this ROM.");
     EXPECT_EQ(session.rom.strCurrentROM, rom.string());
