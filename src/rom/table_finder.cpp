@@ -140,17 +140,18 @@ std::optional<std::int64_t> FindPaletteTable(std::span<const std::uint8_t> rom,
     std::int64_t walkedStart = -1;
     std::int64_t walkedEnd = -1;
     referenced.ForEach([&](std::int64_t start) {
-        // A later entry of a table just walked is its tail and cannot match more headers.
+        // A later entry of a run just walked is its tail: it ends where the run did and cannot
+        // match more headers. So each run is walked once.
         if (start < walkedEnd && (start - walkedStart) % kPaletteEntrySize == 0) {
             return;
         }
         std::int64_t end = start;
         const auto tags = PaletteTags(rom, start, end);
+        walkedStart = start;
+        walkedEnd = end;
         if (!tags) {
             return;
         }
-        walkedStart = start;
-        walkedEnd = end;
         int score = 0;
         for (const std::uint16_t tag : *tags) {
             if (const auto it = headersOfTag.find(tag); it != headersOfTag.end()) {
@@ -197,7 +198,7 @@ std::optional<std::int64_t> RomPointerTarget(std::uint32_t word, std::int64_t si
 }
 
 ReferencedOffsets::ReferencedOffsets(std::span<const std::uint8_t> rom)
-    : bits_(static_cast<std::size_t>((Size(rom) / 4 + 63) / 64), 0) {
+    : bits_(static_cast<std::size_t>(((Size(rom) + 3) / 4 + 63) / 64), 0) {
     const std::int64_t size = Size(rom);
     for (std::int64_t at = 0; at + 4 <= size; at += 4) {
         const std::uint32_t word = U32(rom, at);

@@ -127,6 +127,14 @@ TEST(TableFinder, ThePaletteTableIsTheOneWhoseTagsTheHeadersUse) {
     ExpectTables(FindSpriteTables(rom.Data()), kScannable20);
 }
 
+// 258 bytes whose first word names offset 256, the start of the last, partial word.
+std::vector<std::uint8_t> TailReference() {
+    std::vector<std::uint8_t> bytes(258, 0xFF);
+    const std::uint32_t word = SyntheticGame::PointerTo(256);
+    std::memcpy(bytes.data(), &word, 4);
+    return bytes;
+}
+
 TEST(TableFinder, AnyFileGivesNothingOrTablesInsideIt) {
     std::mt19937 random(20);
     std::vector<std::uint8_t> noise(1 << 20);
@@ -141,6 +149,7 @@ TEST(TableFinder, AnyFileGivesNothingOrTablesInsideIt) {
         {"empty", {}},
         {"three bytes", {0x00, 0x00, 0x08}},
         {"all FF, not a multiple of 4", std::vector<std::uint8_t>(0x10003, 0xFF)},
+        {"a word naming the last 4-aligned offset of a file of 4k + 2 bytes", TailReference()},
         {"1 MiB of noise", noise},
         {"a game cut inside its header block", {game.begin(), game.begin() + 0x1100}},
         {"a game cut inside its frame tables", {game.begin(), game.begin() + 0x4010}},
