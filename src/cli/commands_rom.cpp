@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -301,9 +302,16 @@ int RunFindTables(const Context& ctx, const Args& args) {
         .Number("palette_table", found->SpritePaletteHeaders)
         .Number("sprite_max", found->SpriteCount)
         .Number("sprite_pointers", found->SpritePointers)
-        .Number("sprite_pointer_count", found->SpritePointerCount)
-        .Number("sprite_pointers_ref", found->SpritePointersRef)
-        .Number("palette_table_ref", found->SpritePaletteHeadersRef);
+        .Number("sprite_pointer_count", found->SpritePointerCount);
+    // A table named only by the word at offset 0 has no Ref a profile could hold.
+    for (const auto& [key, ref] : {std::pair{"sprite_pointers_ref", found->SpritePointersRef},
+                                   std::pair{"palette_table_ref", found->SpritePaletteHeadersRef}}) {
+        if (ref == 0) {
+            top.Raw(key, "null");
+        } else {
+            top.Number(key, ref);
+        }
+    }
     ctx.out << top.Text() << '\n';
     return kSuccess;
 }

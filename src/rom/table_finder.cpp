@@ -98,8 +98,8 @@ std::vector<std::int64_t> TableHeaders(std::span<const std::uint8_t> rom,
     for (int i = 0; i < table.count; ++i) {
         headers.push_back(*RomPointerTarget(U32(rom, table.start + 4 * i), Size(rom), 0));
     }
-    std::ranges::sort(headers);
-    headers.erase(std::ranges::unique(headers).begin(), headers.end());
+    std::sort(headers.begin(), headers.end());
+    headers.erase(std::unique(headers.begin(), headers.end()), headers.end());
     return headers;
 }
 
@@ -115,8 +115,8 @@ std::optional<std::vector<std::uint16_t>> PaletteTags(std::span<const std::uint8
             if (tags.empty()) {
                 return std::nullopt;
             }
-            std::ranges::sort(tags);
-            tags.erase(std::ranges::unique(tags).begin(), tags.end());
+            std::sort(tags.begin(), tags.end());
+            tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
             return tags;
         }
         if (!RomPointerTarget(U32(rom, at), Size(rom), kPaletteColoursSize) ||
