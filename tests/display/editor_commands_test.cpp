@@ -45,9 +45,21 @@ class ScriptedPrompt : public Prompt {
 
 constexpr std::int32_t kWindowColour = 0x00F0E0D0;
 
+// The commands on a document of their own, with a scripted user: what every fixture here opens
+// its ROM with.
+struct CommandsOnADocument {
+    SpriteDocument document;
+    RomSession& session = document.session;
+    NullViews views;
+    SpriteEditor editor{document, views, kWindowColour};
+    ScriptedPrompt prompt;
+    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
+    NavigatorFields fields;
+};
+
 // An AXV game (frame limits: sprite 0 has 17 frames after frame 0, sprite 1 has 8) with the
 // three sprites 0 to 2 and an editor on it, opened.
-class EditorCommandsTest : public ::testing::Test {
+class EditorCommandsTest : public ::testing::Test, protected CommandsOnADocument {
   protected:
     EditorCommandsTest() {
         game.AddPalette(0).AddPalette(3);
@@ -78,13 +90,6 @@ class EditorCommandsTest : public ::testing::Test {
     TempDir dir;
     SyntheticGame game{"AXVE"};
     SyntheticGame::Files files;
-    SpriteDocument document;
-    RomSession& session = document.session;
-    NullViews views;
-    SpriteEditor editor{document, views, kWindowColour};
-    ScriptedPrompt prompt;
-    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
-    NavigatorFields fields;
 };
 
 TEST_F(EditorCommandsTest, OpenLoadsSpriteZeroAndResetsTheEditingState) {
@@ -309,7 +314,7 @@ TEST_F(EditorCommandsTest, RefusedPaletteIsReportedAndReloaded) {
 }
 
 // The game numbered by its pointer table, opened by slot and then switched to game IDs.
-class GameIdNavigationTest : public ::testing::Test {
+class GameIdNavigationTest : public ::testing::Test, protected CommandsOnADocument {
   protected:
     GameIdNavigationTest() {
         files = game.WriteTo(dir);
@@ -326,13 +331,6 @@ class GameIdNavigationTest : public ::testing::Test {
     TempDir dir;
     SyntheticGame game = test::ShuffledGameIds();
     SyntheticGame::Files files;
-    SpriteDocument document;
-    RomSession& session = document.session;
-    NullViews views;
-    SpriteEditor editor{document, views, kWindowColour};
-    ScriptedPrompt prompt;
-    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
-    NavigatorFields fields;
 };
 
 TEST_F(GameIdNavigationTest, SwitchingKeepsTheSpriteOnShowWhereItHasANumber) {
@@ -465,7 +463,7 @@ TEST(EditorCommandsNames, ExportNameUsesTheFieldsAsTheyStand) {
 
 // An unlisted ROM (BPRJ) beside a profile that knows only another game, and the user's own
 // profile not written yet.
-class FindTablesOfferTest : public ::testing::Test {
+class FindTablesOfferTest : public ::testing::Test, protected CommandsOnADocument {
   protected:
     FindTablesOfferTest() {
         game.Build().WriteTo(rom);
@@ -483,13 +481,6 @@ class FindTablesOfferTest : public ::testing::Test {
     const std::filesystem::path rom = dir / "hack.gba";
     const std::filesystem::path inUse = dir / "Sprites.ini";
     const std::filesystem::path own = dir / "config" / "kestrel" / "Sprites.ini";
-    SpriteDocument document;
-    RomSession& session = document.session;
-    NullViews views;
-    SpriteEditor editor{document, views, kWindowColour};
-    ScriptedPrompt prompt;
-    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
-    NavigatorFields fields;
 };
 
 TEST_F(FindTablesOfferTest, YesOpensTheRomWithTheFoundTablesAndKeepsTheSection) {
