@@ -1,7 +1,8 @@
 // The search for a ROM's sprite tables (kestrel-cli find-tables, the window's offer) on 16 MiB
 // and 32 MiB images shaped like the games: a quarter of all words are ROM pointers into the
-// file (none into the sprite tables), as code and data tables make them, with the BPE game's tables (a block of 245 headers,
-// 239 game IDs, a palette table) in the middle. Its budget: 100 ms for 16 MiB, 200 ms for 32.
+// file (none into the sprite tables), as code and data tables make them, with the BPE game's tables
+// (a block of 245 headers, 239 game IDs, a palette table) in the middle. Its budget: 100 ms for 16
+// MiB, 200 ms for 32.
 
 #include <benchmark/benchmark.h>
 

@@ -19,8 +19,8 @@ using kestrel::fuzz::MemoryFile;
 
 // Every game family (their frame limits and palette rules differ) and a code no profile names,
 // all with the small layout of the seed ROMs; BPRE's section also names words 8 and 12 as the
-// code words holding the tables' addresses, so inputs move its tables. Sprite 89's copy lies some 350 KB after its frame,
-// far past any input here; the tile-save tests cover it.
+// code words holding the tables' addresses, so inputs move its tables. Sprite 89's copy lies some
+// 350 KB after its frame, far past any input here; the tile-save tests cover it.
 const MemoryFile& Profile() {
     static const MemoryFile file("Sprites.ini");
     static const bool written = [] {

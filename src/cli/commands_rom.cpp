@@ -304,8 +304,9 @@ int RunFindTables(const Context& ctx, const Args& args) {
         .Number("sprite_pointers", found->SpritePointers)
         .Number("sprite_pointer_count", found->SpritePointerCount);
     // A table named only by the word at offset 0 has no Ref a profile could hold.
-    for (const auto& [key, ref] : {std::pair{"sprite_pointers_ref", found->SpritePointersRef},
-                                   std::pair{"palette_table_ref", found->SpritePaletteHeadersRef}}) {
+    for (const auto& [key, ref] :
+         {std::pair{"sprite_pointers_ref", found->SpritePointersRef},
+          std::pair{"palette_table_ref", found->SpritePaletteHeadersRef}}) {
         if (ref == 0) {
             top.Raw(key, "null");
         } else {

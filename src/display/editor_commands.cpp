@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "display/field_value.h"
-#include "rom/game_ids.h"
 #include "rom/error.h"
+#include "rom/game_ids.h"
 #include "rom/own_profile.h"
 #include "rom/rom_operations.h"
 
@@ -81,8 +81,7 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
 bool EditorCommands::OpenByStructure(const std::filesystem::path& romPath,
                                      const std::filesystem::path& profilePath,
                                      NavigatorFields& fields) {
-    if (prompt_.Ask({Message::Icon::Warning, strings_.Text(1250)}, Buttons::YesNo) !=
-        Answer::Yes) {
+    if (prompt_.Ask({Message::Icon::Warning, strings_.Text(1250)}, Buttons::YesNo) != Answer::Yes) {
         return false;
     }
     const StructureOpenOutcome found = OpenRomByStructure(session_, romPath, strings_);
@@ -110,9 +109,9 @@ void EditorCommands::OfferToKeepFoundSection(const std::filesystem::path& ownPro
         prompt_.Tell(
             {Message::Icon::Warning, WithArguments(strings_.Text(1253), found->name, own)});
     } catch (const KestrelError& error) {
-        prompt_.Tell({Message::Icon::Critical,
-                      WithArguments(strings_.Text(1254), own) + std::string(kCrLf) +
-                          ProcedureFailureMessage(error, "mnuOpen_Click")});
+        prompt_.Tell(
+            {Message::Icon::Critical, WithArguments(strings_.Text(1254), own) + std::string(kCrLf) +
+                                          ProcedureFailureMessage(error, "mnuOpen_Click")});
     }
 }
 

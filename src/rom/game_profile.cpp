@@ -49,9 +49,9 @@ ProfileLookup GameProfileOfText(std::string_view profileText, const std::string&
         profile.SpritePointers = *pointers;
         profile.SpritePointerCount = static_cast<std::int32_t>(pointerCount);
     }
-    for (const auto& [key, field] : {std::pair{"SpritePointersRef", &GameProfile::SpritePointersRef},
-                                     std::pair{"SpritePaletteHeadersRef",
-                                               &GameProfile::SpritePaletteHeadersRef}}) {
+    for (const auto& [key, field] :
+         {std::pair{"SpritePointersRef", &GameProfile::SpritePointersRef},
+          std::pair{"SpritePaletteHeadersRef", &GameProfile::SpritePaletteHeadersRef}}) {
         const std::string text = value(key);
         if (text.empty()) {
             continue;

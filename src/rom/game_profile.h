@@ -30,8 +30,8 @@ struct GameProfile {
 // complete: a Name, both offsets within 1 to 2^31-1 and SpriteCount within 0 to 255 (absent
 // reads 0); SpritePointers and SpritePointerCount either both absent, or an offset as above and
 // a count of 1 to 256; SpritePointersRef and SpritePaletteHeadersRef absent or an offset as
-// above, SpritePointersRef only beside SpritePointers. `name` is the Name even when the rest is incomplete. Whether the pointer
-// table lies inside the ROM is the open command's check.
+// above, SpritePointersRef only beside SpritePointers. `name` is the Name even when the rest is
+// incomplete. Whether the pointer table lies inside the ROM is the open command's check.
 struct ProfileLookup {
     std::string section;
     std::string name;

@@ -47,12 +47,15 @@ std::optional<Message> RecoveryMessage(const Recovery& recovery,
         case Recovery::Kind::None:
             return std::nullopt;
         case Recovery::Kind::Restored:
-            return Message{Message::Icon::Warning, WithArguments(strings.Text(1300), journal.string())};
+            return Message{Message::Icon::Warning,
+                           WithArguments(strings.Text(1300), journal.string())};
         case Recovery::Kind::Damaged:
-            return Message{Message::Icon::Critical, WithArguments(strings.Text(1301), journal.string())};
+            return Message{Message::Icon::Critical,
+                           WithArguments(strings.Text(1301), journal.string())};
         case Recovery::Kind::Failed:
-            return Message{Message::Icon::Critical, WithArguments(strings.Text(1302), journal.string()) +
-                                                        std::string(kCrLf) + recovery.detail};
+            return Message{Message::Icon::Critical,
+                           WithArguments(strings.Text(1302), journal.string()) +
+                               std::string(kCrLf) + recovery.detail};
     }
     return std::nullopt;
 }
@@ -132,10 +135,10 @@ StructureOpenOutcome OpenRomByStructure(RomSession& session, const std::filesyst
         }
     } catch (const KestrelError& error) {
         session.romView.Drop();
-        outcome.open = {OpenOutcome::Kind::Unreadable,
-                        Message{Message::Icon::Critical,
-                                ProcedureFailureMessage(error, "mnuOpen_Click")},
-                        std::nullopt};
+        outcome.open = {
+            OpenOutcome::Kind::Unreadable,
+            Message{Message::Icon::Critical, ProcedureFailureMessage(error, "mnuOpen_Click")},
+            std::nullopt};
         return outcome;
     }
     if (!found) {

@@ -49,8 +49,8 @@ std::optional<std::int64_t> HeaderPointedAt(std::span<const std::uint8_t> rom, s
 // Entries from `start` to the run's end, capped at 256 and cut where a referenced offset leaves
 // fewer than 16 entries after it.
 int CutRun(const ReferencedOffsets& referenced, std::int64_t start, std::int64_t runEnd) {
-    int length = static_cast<int>(std::min<std::int64_t>((runEnd - start) / 4,
-                                                         kMaxSpritePointerCount));
+    int length =
+        static_cast<int>(std::min<std::int64_t>((runEnd - start) / 4, kMaxSpritePointerCount));
     for (int k = std::max(1, length - kMinPointerTableEntries + 1); k < length; ++k) {
         if (referenced.Contains(start + 4 * k)) {
             return k;
@@ -303,9 +303,8 @@ std::string ProfileSectionText(const FoundTables& t, const std::string& gameCode
            "Name=" + FoundSectionName(gameCode, revision) + "\n" +
            "SpriteBank=" + hex(t.SpriteBank) + "\n" +
            "SpritePaletteHeaders=" + hex(t.SpritePaletteHeaders) + "\n" +
-           "SpriteCount=" + hex(t.SpriteCount) + "\n" +
-           "SpritePointers=" + hex(t.SpritePointers) + "\n" +
-           "SpritePointerCount=" + hex(t.SpritePointerCount) + "\n" +
+           "SpriteCount=" + hex(t.SpriteCount) + "\n" + "SpritePointers=" + hex(t.SpritePointers) +
+           "\n" + "SpritePointerCount=" + hex(t.SpritePointerCount) + "\n" +
            ref("SpritePointersRef", t.SpritePointersRef) +
            ref("SpritePaletteHeadersRef", t.SpritePaletteHeadersRef);
 }

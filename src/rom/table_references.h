@@ -29,8 +29,8 @@ TableOrigins StructureOrigins(const GameProfile& profile);
 std::string TableOriginText(const TableOrigin& origin, const StringTable& strings);
 
 // One line per table of the open game: "SpriteBank: 00001000 (profile)", then
-// SpritePaletteHeaders and, when the game has one, SpritePointers and SpritePointerCount. Empty while
-// no ROM is open.
+// SpritePaletteHeaders and, when the game has one, SpritePointers and SpritePointerCount. Empty
+// while no ROM is open.
 std::vector<std::string> TableLines(const OpenRomState& rom, const StringTable& strings);
 
 }  // namespace kestrel

@@ -113,8 +113,9 @@ TEST(CliInfo, NamesWhereEachTableCameFrom) {
                     "SpritePointers: 00000400 (profile; the reference at 00000200 did not hold)\n"))
         << info.out;
     info = RunCli({"--profile", profile, "info", rom, "--json"});
-    EXPECT_TRUE(Has(info.out, "\"sprite_pointers\":{\"offset\":1024,\"count\":20,\"source\":"
-                              "\"profile\",\"reference\":512,\"reference_held\":false}"))
+    EXPECT_TRUE(Has(info.out,
+                    "\"sprite_pointers\":{\"offset\":1024,\"count\":20,\"source\":"
+                    "\"profile\",\"reference\":512,\"reference_held\":false}"))
         << info.out;
 }
 

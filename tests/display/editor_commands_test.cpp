@@ -507,8 +507,7 @@ TEST_F(FindTablesOfferTest, YesOpensTheRomWithTheFoundTablesAndKeepsTheSection) 
     EXPECT_TRUE(text.starts_with(std::string(kInUseText) + "\n[BPRJ-0]\nName=BPRJ revision 0\n"))
         << text;
     RomSession reopened;
-    EXPECT_EQ(OpenRom(reopened, rom, own, StringTable::English()).kind,
-              OpenOutcome::Kind::Opened);
+    EXPECT_EQ(OpenRom(reopened, rom, own, StringTable::English()).kind, OpenOutcome::Kind::Opened);
     EXPECT_EQ(ReadBytes(inUse).size(), std::string(kInUseText).size());
 }
 
@@ -518,8 +517,8 @@ TEST_F(FindTablesOfferTest, AnExistingOwnProfileIsAppendedTo) {
     prompt.answers = {Answer::Yes, Answer::Yes};
     ASSERT_TRUE(Open());
     const auto written = ReadBytes(own);
-    EXPECT_TRUE(std::string(written.begin(), written.end())
-                    .starts_with("[AXVE]\nName=Mine\n\n[BPRJ-0]\n"));
+    EXPECT_TRUE(
+        std::string(written.begin(), written.end()).starts_with("[AXVE]\nName=Mine\n\n[BPRJ-0]\n"));
 }
 
 TEST_F(FindTablesOfferTest, NoOrNothingFoundLeavesEverythingAsItWas) {

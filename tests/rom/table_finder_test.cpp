@@ -39,14 +39,13 @@ void ExpectTables(const std::optional<FoundTables>& found, const FoundTables& ex
     EXPECT_EQ(found->SpritePaletteHeadersRef, expected.SpritePaletteHeadersRef);
 }
 
-constexpr FoundTables kScannable20{
-    static_cast<std::int32_t>(SyntheticGame::kSpriteBank),
-    19,
-    static_cast<std::int32_t>(SyntheticGame::kSpritePointers),
-    20,
-    static_cast<std::int32_t>(SyntheticGame::kPaletteTable),
-    static_cast<std::int32_t>(SyntheticGame::kSpritePointersRef),
-    static_cast<std::int32_t>(SyntheticGame::kPaletteTableRef)};
+constexpr FoundTables kScannable20{static_cast<std::int32_t>(SyntheticGame::kSpriteBank),
+                                   19,
+                                   static_cast<std::int32_t>(SyntheticGame::kSpritePointers),
+                                   20,
+                                   static_cast<std::int32_t>(SyntheticGame::kPaletteTable),
+                                   static_cast<std::int32_t>(SyntheticGame::kSpritePointersRef),
+                                   static_cast<std::int32_t>(SyntheticGame::kPaletteTableRef)};
 
 TEST(TableFinder, FindsTheTablesTheProfileWouldName) {
     ExpectTables(FindSpriteTables(BytesOf(ScannableGame())), kScannable20);
@@ -102,7 +101,8 @@ TEST(TableFinder, TheLongestRunWinsAndNoTableHasMoreThan256Entries) {
     RomImage rom = game.Build();
     constexpr std::size_t kLongRun = 0x20000;
     for (std::size_t i = 0; i < 300; ++i) {
-        rom.U32(kLongRun + 4 * i, SyntheticGame::PointerTo(game.HeaderOffset(static_cast<int>(i % 20))));
+        rom.U32(kLongRun + 4 * i,
+                SyntheticGame::PointerTo(game.HeaderOffset(static_cast<int>(i % 20))));
     }
     rom.U32(0x210, SyntheticGame::PointerTo(kLongRun));
     const auto found = FindSpriteTables(rom.Data());
@@ -117,8 +117,8 @@ TEST(TableFinder, ThePaletteTableIsTheOneWhoseTagsTheHeadersUse) {
     // A referenced run of palette-shaped entries whose tags no header uses, placed first.
     constexpr std::size_t kDecoy = 0x300;
     for (std::size_t i = 0; i < 4; ++i) {
-        rom.U32(kDecoy + 8 * i, SyntheticGame::PointerTo(0x12000)).U16(kDecoy + 8 * i + 4,
-                                                                     static_cast<std::uint16_t>(7 + i))
+        rom.U32(kDecoy + 8 * i, SyntheticGame::PointerTo(0x12000))
+            .U16(kDecoy + 8 * i + 4, static_cast<std::uint16_t>(7 + i))
             .U16(kDecoy + 8 * i + 6, 0);
     }
     rom.Fill(kDecoy + 32, 8, 0).U32(0x204, SyntheticGame::PointerTo(kDecoy));

@@ -130,12 +130,13 @@ TEST(TableReferences, RefKeysThatCannotBeReadMakeTheProfileIncomplete) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const bool otherSection = c.extra.starts_with("[");
-        WriteText(dir / "Sprites.ini", otherSection ? c.extra : "[BPRE]\nName=Game\n"
-                                                                 "SpriteBank=4096\n"
-                                                                 "SpritePaletteHeaders=2048\n"
-                                                                 "SpritePointers=1024\n"
-                                                                 "SpritePointerCount=20\n" +
-                                                                     c.extra);
+        WriteText(dir / "Sprites.ini", otherSection ? c.extra
+                                                    : "[BPRE]\nName=Game\n"
+                                                      "SpriteBank=4096\n"
+                                                      "SpritePaletteHeaders=2048\n"
+                                                      "SpritePointers=1024\n"
+                                                      "SpritePointerCount=20\n" +
+                                                          c.extra);
         const ProfileLookup lookup =
             ReadGameProfile(dir / "Sprites.ini", otherSection ? "ZZZE" : "BPRE");
         EXPECT_EQ(lookup.profile.has_value(), c.complete);

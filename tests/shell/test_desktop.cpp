@@ -317,8 +317,9 @@ class DesktopTest : public QObject {
                                                  "SpritePointers: 00000400 (structure)\n"
                                                  "SpritePointerCount: 20"));
         const QFontMetrics metrics = about.lblTables.fontMetrics();
-        QVERIFY(metrics.boundingRect(about.lblTables.rect(), Qt::AlignLeft | Qt::AlignTop,
-                                     about.lblTables.text())
+        QVERIFY(metrics
+                    .boundingRect(about.lblTables.rect(), Qt::AlignLeft | Qt::AlignTop,
+                                  about.lblTables.text())
                     .height() <= about.lblTables.height());
     }
 

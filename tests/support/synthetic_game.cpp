@@ -164,10 +164,10 @@ std::string SyntheticGame::Profile(const std::string& name) const {
                 ? std::string()
                 : "SpritePointers=" + std::to_string(kSpritePointers) +
                       "\nSpritePointerCount=" + std::to_string(pointers_.size()) + "\n") +
-           (codeReferences_ ? "SpritePointersRef=" + std::to_string(kSpritePointersRef) +
-                                  "\nSpritePaletteHeadersRef=" + std::to_string(kPaletteTableRef) +
-                                  "\n"
-                            : std::string());
+           (codeReferences_
+                ? "SpritePointersRef=" + std::to_string(kSpritePointersRef) +
+                      "\nSpritePaletteHeadersRef=" + std::to_string(kPaletteTableRef) + "\n"
+                : std::string());
 }
 
 SyntheticGame::Files SyntheticGame::WriteTo(const TempDir& dir) const {
@@ -227,7 +227,7 @@ SyntheticGame ScannableGame(int sprites, const std::string& gameCode) {
 }
 
 RomImage GameHack::MovePointerTable(const SyntheticGame& game, int gameIds, int added,
-                                   std::uint8_t newPaletteNumber) {
+                                    std::uint8_t newPaletteNumber) {
     RomImage rom = game.Build();
     rom.Fill(static_cast<std::size_t>(rom.Data().size()),
              static_cast<std::size_t>(kEnd) - rom.Data().size(), 0xFF);
