@@ -58,6 +58,21 @@ TEST(TableReferences, AMovedPointerTableIsUsedWithItsNewHeadersAbove16MiB) {
     EXPECT_EQ(session.sprite.texts.lblSpriteNumber, "5");
 }
 
+TEST(TableReferences, AMovedTablesRunEndsWhereASecondReferencedTableFollowsIt) {
+    TempDir dir;
+    const SyntheticGame game = ScannableGame(20);
+    RomImage rom = GameHack::MovePointerTable(game, 20, 3);
+    constexpr std::int64_t kSecondTable = GameHack::kMovedPointers + 4 * 23;
+    for (int i = 0; i < 7; ++i) {
+        rom.U32(static_cast<std::size_t>(kSecondTable + 4 * i),
+                SyntheticGame::PointerTo(game.HeaderOffset(i)));
+    }
+    rom.U32(0x300, SyntheticGame::PointerTo(kSecondTable));
+    const RomSession session = OpenHack(dir, rom, game);
+    EXPECT_EQ(session.rom.SpritePointers, GameHack::kMovedPointers);
+    EXPECT_EQ(session.rom.SpritePointerCount, 23);
+}
+
 TEST(TableReferences, AMovedPaletteTableGivesAnAddedPaletteItsColours) {
     TempDir dir;
     SyntheticGame game = ScannableGame(20);
