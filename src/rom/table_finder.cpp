@@ -4,6 +4,7 @@
 #include <map>
 
 #include "rom/hex_format.h"
+#include "rom/little_endian.h"
 #include "rom/sprite_records.h"
 
 namespace kestrel {
@@ -15,13 +16,13 @@ constexpr std::uint32_t kRomEnd = 0x0A000000;  // the 32 MiB a cartridge can map
 constexpr int kMaxHeaders = 256;
 constexpr std::int64_t kPaletteColoursSize = 32;
 
+// The scans count in signed file offsets.
 std::uint16_t U16(std::span<const std::uint8_t> b, std::int64_t at) {
-    const auto i = static_cast<std::size_t>(at);
-    return static_cast<std::uint16_t>(b[i] | (b[i + 1] << 8));
+    return ReadU16Le(b, static_cast<std::size_t>(at));
 }
 
 std::uint32_t U32(std::span<const std::uint8_t> b, std::int64_t at) {
-    return U16(b, at) | (static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
+    return ReadU32Le(b, static_cast<std::size_t>(at));
 }
 
 std::int64_t Size(std::span<const std::uint8_t> rom) {

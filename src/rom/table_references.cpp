@@ -3,6 +3,7 @@
 #include <array>
 
 #include "rom/hex_format.h"
+#include "rom/little_endian.h"
 #include "rom/sprite_records.h"
 #include "rom/table_finder.h"
 
@@ -19,9 +20,7 @@ std::optional<std::int64_t> ReferencedTable(const RomView& rom, std::int32_t ref
         return std::nullopt;
     }
     rom.Read(reference, b);
-    const std::uint32_t word = static_cast<std::uint32_t>(b[0]) | (std::uint32_t{b[1]} << 8) |
-                               (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
-    return RomPointerTarget(word, rom.Size(), room);
+    return RomPointerTarget(ReadU32Le(b, 0), rom.Size(), room);
 }
 
 TableOrigin OriginOf(std::int32_t profileOffset, std::int32_t reference) {
