@@ -42,9 +42,33 @@ bool IsValidHeader(std::span<const std::uint8_t> rom, std::int64_t h) {
     return frames && RomPointerTarget(U32(rom, *frames), Size(rom), 1);
 }
 
-std::optional<std::int64_t> HeaderPointedAt(std::span<const std::uint8_t> rom, std::int64_t at) {
+// The 4-aligned offsets whose two bytes read FFFF, as every header's starter bytes do. The
+// search looks here before it reads a header: this bitset stays in the cache, while the headers
+// a ROM's pointers name lie anywhere in it.
+class StarterWords {
+  public:
+    explicit StarterWords(std::span<const std::uint8_t> rom)
+        : bits_(static_cast<std::size_t>(((Size(rom) + 3) / 4 + 63) / 64), 0) {
+        for (std::int64_t at = 0; at + 2 <= Size(rom); at += 4) {
+            if (U16(rom, at) == 0xFFFF) {
+                bits_[static_cast<std::size_t>(at / 256)] |= std::uint64_t{1} << ((at / 4) % 64);
+            }
+        }
+    }
+    bool Contains(std::int64_t offset) const {
+        const auto w = static_cast<std::size_t>(offset / 256);
+        return offset % 4 == 0 && w < bits_.size() && (bits_[w] >> ((offset / 4) % 64) & 1) != 0;
+    }
+
+  private:
+    std::vector<std::uint64_t> bits_;
+};
+
+std::optional<std::int64_t> HeaderPointedAt(std::span<const std::uint8_t> rom,
+                                            const StarterWords& starters, std::int64_t at) {
     const auto target = RomPointerTarget(U32(rom, at), Size(rom), kSpriteHeaderSize);
-    return target && IsValidHeader(rom, *target) ? target : std::nullopt;
+    return target && starters.Contains(*target) && IsValidHeader(rom, *target) ? target
+                                                                               : std::nullopt;
 }
 
 // Entries from `start` to the run's end, capped at 256 and cut where a referenced offset leaves
@@ -60,9 +84,10 @@ int CutRun(const ReferencedOffsets& referenced, std::int64_t start, std::int64_t
     return length;
 }
 
-std::int64_t RunEnd(std::span<const std::uint8_t> rom, std::int64_t start) {
+std::int64_t RunEnd(std::span<const std::uint8_t> rom, const StarterWords& starters,
+                    std::int64_t start) {
     std::int64_t end = start;
-    while (end + 4 <= Size(rom) && HeaderPointedAt(rom, end)) {
+    while (end + 4 <= Size(rom) && HeaderPointedAt(rom, starters, end)) {
         end += 4;
     }
     return end;
@@ -74,13 +99,14 @@ struct PointerTable {
 };
 
 std::optional<PointerTable> FindPointerTable(std::span<const std::uint8_t> rom,
-                                             const ReferencedOffsets& referenced) {
+                                             const ReferencedOffsets& referenced,
+                                             const StarterWords& starters) {
     std::optional<PointerTable> best;
     // Every run is walked once: a start inside a run already walked shares its end.
     std::int64_t runEnd = 0;
     referenced.ForEach([&](std::int64_t start) {
         if (start >= runEnd) {
-            runEnd = RunEnd(rom, start);
+            runEnd = RunEnd(rom, starters, start);
         }
         if (start >= runEnd) {
             return;
@@ -224,13 +250,13 @@ int PointerTableRun(std::span<const std::uint8_t> rom, const ReferencedOffsets& 
     if (start < 0 || start % 4 != 0) {
         return 0;
     }
-    const int count = CutRun(referenced, start, RunEnd(rom, start));
+    const int count = CutRun(referenced, start, RunEnd(rom, StarterWords(rom), start));
     return count >= kMinPointerTableEntries ? count : 0;
 }
 
 std::optional<FoundTables> FindSpriteTables(std::span<const std::uint8_t> rom) {
     const ReferencedOffsets referenced(rom);
-    const auto table = FindPointerTable(rom, referenced);
+    const auto table = FindPointerTable(rom, referenced, StarterWords(rom));
     if (!table) {
         return std::nullopt;
     }
