@@ -292,7 +292,15 @@ class DesktopTest : public QObject {
         backends.programFolder = game.Folder();
         backends.configHome = game.Folder() / "config";
         const auto own = game.Folder() / "config" / "kestrel" / "Sprites.ini";
+        // What "Loaded ROM" shows while each message is up.
+        QStringList captions;
+        const frmKestrel* shown = nullptr;
+        backends.messages = [&, scripted = backends.messages](const MessageBoxRequest& request) {
+            captions << (shown ? shown->lblCurrentGame.text() : QString());
+            return scripted(request);
+        };
         frmKestrel w(StringTable::English(), backends);
+        shown = &w;
         w.show();
         const auto rom = game.Folder() / "hack.gba";
         ScannableGame(20, "BPRJ").Build().WriteTo(rom);
@@ -305,6 +313,9 @@ class DesktopTest : public QObject {
         QCOMPARE(user.messages[2].text,
                  "Add the section [BPRJ-0] to your own profile " + Q(own) + "?");
         QCOMPARE(user.messages[3].text, "The section [BPRJ-0] was added to " + Q(own) + ".");
+        // The question about keeping the section comes with the ROM already on show.
+        QCOMPARE(captions,
+                 (QStringList{"None", "None", "BPRJ - BPRJ revision 0", "BPRJ - BPRJ revision 0"}));
         QVERIFY(w.mnuSave.isEnabled());
         QCOMPARE(w.lblCurrentGame.text(), QString("BPRJ - BPRJ revision 0"));
         // The own profile, now written, is the one the next open reads.
