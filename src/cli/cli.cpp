@@ -104,6 +104,11 @@ const CommandSpec kCommands[] = {
       {"COLOUR", "#RRGGBB, or the 15-bit stored form 0xNNNN"}},
      {},
      RunSetColor},
+    {"find-tables",
+     "Find a ROM's sprite tables by their shape and print a profile section for them.",
+     {kRom},
+     {"json"},
+     RunFindTables},
 };
 
 std::string UsageText() {

@@ -42,6 +42,7 @@ int RunImportSheet(const Context& ctx, const Call& call);
 int RunImportAll(const Context& ctx, const Call& call);
 int RunList(const Context& ctx, const Call& call);
 int RunSetColor(const Context& ctx, const Call& call);
+int RunFindTables(const Context& ctx, const Call& call);
 
 // The whole program: the command table, parsing, help and dispatch.
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,

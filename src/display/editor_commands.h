@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "display/prompt.h"
 #include "display/sprite_editor.h"
+#include "rom/open_rom.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
 
@@ -36,15 +38,22 @@ class EditorCommands {
 
     // Open ROM once the file dialog gave a path. True when the ROM opened: the window then
     // shows the frame view and enables editing. The fields become "0" and "0".
+    // A ROM the profile has no complete section for is offered a search for its tables by
+    // their shape; found, the ROM opens with them.
     bool OpenRom(const std::filesystem::path& romPath, const std::filesystem::path& profilePath,
                  NavigatorFields& fields);
+    // Once the window shows a ROM opened with tables found by their shape: offers to add the
+    // section naming them to `ownProfile`, the user's own Sprites.ini, and says which file it
+    // wrote. Nothing after any other open.
+    void OfferToKeepFoundSection(const std::filesystem::path& ownProfile);
     // Before closing the window or opening another ROM with unsaved edits: Yes saves, No
     // drops them, Cancel (false) keeps everything as it is.
     bool ConfirmLeavingEdits(const NavigatorFields& fields);
 
     // Save writes the frame's tiles; like the palette Change button it first makes sure the
-    // ROM file is still as the editor last read or wrote it (see ConfirmRomUnchanged).
-    void Save(const NavigatorFields& fields);
+    // ROM file is still as the editor last read or wrote it (see ConfirmRomUnchanged). True
+    // when the frame was written.
+    bool Save(const NavigatorFields& fields);
     void Reload(const NavigatorFields& fields);
     void Go(NavigatorFields& fields);
     // The arrow buttons and their View menu items: offers to save unsaved edits first.
@@ -65,10 +74,21 @@ class EditorCommands {
     // edits the frame is read again silently and the write goes on, unless `skipWhenReloaded`.
     bool ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded = false);
 
+    // What unsaved edits are asked about before: a step (the arrows, a list row, a switch of
+    // numbering), an import (which reloads the frame from the ROM afterwards) or an export
+    // (which reads the frame from the ROM).
+    enum class Before { Step, Import, Export };
+    // With unsaved edits, the question with Yes and No: Yes saves, No goes on without saving
+    // (a step or an import then drops the edits, an export writes the frame as stored). False
+    // when the command must not happen: the question was escaped or closed, or the edits are
+    // still unsaved after a Yes (the save was cancelled or failed).
+    bool OfferToSave(Before before, const NavigatorFields& fields);
+
   private:
-    // The question of a step when there are unsaved edits; Yes saves. False when the edits are
-    // still unsaved after a Yes (the save was cancelled or failed): the step does not happen.
-    bool OfferToSave(const NavigatorFields& fields);
+    // After a successful open: the frame drawn, the history and the selected colour reset.
+    void ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields);
+    bool OpenByStructure(const std::filesystem::path& romPath,
+                         const std::filesystem::path& profilePath, NavigatorFields& fields);
     void LoadAndDraw(const NavigatorFields& fields);
     void RunStep(Step step, NavigatorFields& fields);
 
@@ -77,6 +97,13 @@ class EditorCommands {
     const StringTable& strings_;
     Prompt& prompt_;
     std::int32_t windowColour_;
+    // The section of the tables the last open found, and the profile that was in use then.
+    struct FoundSection {
+        std::string name;
+        std::string text;
+        std::filesystem::path profileInUse;
+    };
+    std::optional<FoundSection> foundSection_;
 };
 
 }  // namespace kestrel

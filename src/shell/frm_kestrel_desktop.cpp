@@ -5,9 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
-#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "bitmap/file_kind.h"
 #include "shell/file_path.h"
 #include "shell/frm_kestrel.h"
+#include "shell/window_placement.h"
 
 namespace kestrel {
 namespace {
@@ -46,8 +45,9 @@ void frmKestrel::OpenNamedRom(const std::filesystem::path& rom) {
         ShowState();
         return;
     }
-    // The file dialog only offers files that exist; a name typed elsewhere may not.
-    if (!QFileInfo(FromPath(rom)).isFile()) {
+    // The file dialog only offers files that exist; a name typed elsewhere may not. A folder
+    // goes on to the open, which names it for what it is.
+    if (const QFileInfo named(FromPath(rom)); !named.isFile() && !named.isDir()) {
         backends_.messages({this, Message::Icon::Warning,
                             QString::fromStdString(strings_.Text(1206))
                                 .arg(QDir::toNativeSeparators(FromPath(rom))),
@@ -158,10 +158,9 @@ void frmKestrel::RestoreChoices() {
     for (const KeptTick& tick : kKeptTicks) {
         ticks.push_back(settings.value(QString::fromLatin1(tick.key), tick.initial).toBool());
     }
-    // Screens come and go between runs: only a place where the title bar can be seen.
-    if (position.isValid() &&
-        QGuiApplication::screenAt(position.toPoint() + QPoint(width() / 2, 8)) != nullptr) {
-        move(position.toPoint());
+    // Screens come and go between runs: a kept place counts only where the whole window fits.
+    if (position.isValid()) {
+        PlaceWindow(*this, nullptr, {}, position.toPoint());
     }
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         QAction& item = this->*kKeptTicks[i].item;
