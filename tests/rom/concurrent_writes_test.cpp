@@ -229,7 +229,9 @@ TEST(ConcurrentWrites, KestrelCliInfoBesideAHeldWriteSaysSoAndLeavesItWhole) {
     const test::CliResult info =
         test::RunCli({"--profile", s.files.profile.string(), "info", s.files.rom.string()});
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_TRUE(info.err.starts_with("Another program is writing this ROM")) << info.err;
+    EXPECT_TRUE(info.err.starts_with("kestrel-cli: " + s.files.rom.string() +
+                                     ": Another program is writing this ROM"))
+        << info.err;
     EXPECT_EQ(ReadBytes(s.files.rom), With(s.earlier, s.first));
     writer.Release();
     EXPECT_TRUE(writer.Succeeded());
