@@ -128,9 +128,10 @@ TEST(RomWriter, AKeptOriginalThatIsNoCopyOfTheRomRefusesTheWriteUnlessNoneIsKept
             EXPECT_EQ(error.Kind(), ErrorKind::OriginalUnusable);
             // The message names the file and what is wrong with it.
             const std::string message = WriteFailureMessage(error, "SaveSprite");
-            EXPECT_TRUE(message.starts_with("Error 391 (The kept original is not usable) in "
-                                            "procedure SaveSprite of frmKestrel\r\n" +
-                                            OriginalCopyPathOf(rom).string() + " "))
+            EXPECT_TRUE(
+                message.starts_with("Error 391 (The kept original is not usable) in "
+                                    "procedure SaveSprite of frmKestrel\r\n" +
+                                    OriginalCopyPathOf(rom).string() + " "))
                 << message;
         }
         EXPECT_EQ(ReadBytes(rom), Ramp(3000));
