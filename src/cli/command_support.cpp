@@ -51,6 +51,7 @@ std::optional<int> OpenForCommand(const Context& ctx, RomSession& session,
             return Fail(ctx, "kestrel-cli: " + romPath + ": is a folder");
         case OpenOutcome::Kind::ProfileIncomplete:
         case OpenOutcome::Kind::Unreadable:
+        case OpenOutcome::Kind::NoTablesFound:
             return Fail(ctx, outcome.message->text);
         case OpenOutcome::Kind::Opened:
             break;
