@@ -130,7 +130,7 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
                 if (parts.image) {
                     RequireTileAlignedFrame(plan.place.width, plan.place.height);
                 }
-                const DecodedPicture picture = ReadPicture(file.path, romPath, plan.place, 1);
+                const DecodedPicture picture = ReadPicture(file.path, romPath, plan.place, 1, parts);
                 if (parts.image) {
                     plan.tiles = ImageOf(picture);
                     plan.tilesDiffer =

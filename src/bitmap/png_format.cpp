@@ -18,6 +18,7 @@
 
 #include "bitmap/bitmap_color.h"
 #include "bitmap/image_format.h"
+#include "bitmap/image_pixels.h"
 #include "bitmap/png_header.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
@@ -119,7 +120,7 @@ struct PngHeader {
     int bitDepth = 0;
     int colourType = 0;
     int paletteSize = 0;
-    std::array<png_color, 256> palette{};
+    std::array<FileColour, 256> palette{};
 };
 
 void ReadHeaderStep(png_structp png, void* context) {
@@ -131,7 +132,18 @@ void ReadHeaderStep(png_structp png, void* context) {
     int count = 0;
     if (png_get_PLTE(png, header->info, &palette, &count) != 0 && palette != nullptr) {
         header->paletteSize = std::clamp(count, 0, 256);
-        std::copy_n(palette, header->paletteSize, header->palette.begin());
+        for (int i = 0; i < header->paletteSize; ++i) {
+            header->palette[static_cast<std::size_t>(i)] =
+                FileColour{palette[i].red, palette[i].green, palette[i].blue, false};
+        }
+    }
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    if (header->colourType == PNG_COLOR_TYPE_PALETTE &&
+        png_get_tRNS(png, header->info, &alpha, &alphaCount, nullptr) != 0 && alpha != nullptr) {
+        for (int i = 0; i < std::min(alphaCount, header->paletteSize); ++i) {
+            header->palette[static_cast<std::size_t>(i)].transparent = alpha[i] == 0;
+        }
     }
 }
 
@@ -164,68 +176,6 @@ void ReadPixelsStep(png_structp png, void* context) {
     png_read_end(png, nullptr);
 }
 
-void PutPixel(std::vector<std::uint8_t>& tiles, std::int64_t width, std::int64_t x, std::int64_t y,
-              std::uint8_t index) {
-    const std::int64_t tile = (y / 8) * (width / 8) + x / 8;
-    const auto at = static_cast<std::size_t>(tile * 32 + (y % 8) * 4 + (x % 8) / 2);
-    tiles[at] = x % 2 == 0 ? static_cast<std::uint8_t>((tiles[at] & 0xF0) | index)
-                           : static_cast<std::uint8_t>((tiles[at] & 0x0F) | (index << 4));
-}
-
-std::string Position(std::int64_t x, std::int64_t y) {
-    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
-
-std::string HexColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "#%02X%02X%02X", red, green, blue);
-    return text.data();
-}
-
-// The indices of a palette image, or why they are no sprite's.
-std::string TakeIndices(const std::vector<std::uint8_t>& pixels, DecodedPicture& picture) {
-    for (std::int64_t y = 0; y < picture.height; ++y) {
-        for (std::int64_t x = 0; x < picture.width; ++x) {
-            const std::uint8_t index = pixels[static_cast<std::size_t>(y * picture.width + x)];
-            if (index >= kColours) {
-                return Position(x, y) + " uses palette index " + std::to_string(index) +
-                       "; a sprite has colours 0 to 15 only.";
-            }
-            PutPixel(picture.tiles, picture.width, x, y, index);
-        }
-    }
-    return {};
-}
-
-// Each colour pixel as the first of the sprite's colours it equals at 5 bits per component.
-std::string MatchColours(const std::vector<std::uint8_t>& pixels, const PictureRequest& request,
-                         DecodedPicture& picture) {
-    std::array<std::uint16_t, kColours> current{};
-    for (std::size_t c = 0; c < current.size(); ++c) {
-        current[c] = static_cast<std::uint16_t>(
-            (request.currentColours[2 * c] | (request.currentColours[2 * c + 1] << 8)) & 0x7FFF);
-    }
-    for (std::int64_t y = 0; y < picture.height; ++y) {
-        for (std::int64_t x = 0; x < picture.width; ++x) {
-            const std::uint8_t* rgba =
-                &pixels[static_cast<std::size_t>(4 * (y * picture.width + x))];
-            std::uint8_t index = 0;
-            // The games draw colour 0 as transparent, so a transparent pixel is colour 0.
-            if (rgba[3] != 0) {
-                const std::uint16_t stored = BmpEntryToGbaColor(rgba[2], rgba[1], rgba[0]);
-                const auto found = std::find(current.begin(), current.end(), stored);
-                if (found == current.end()) {
-                    return Position(x, y) + " has colour " + HexColour(rgba[0], rgba[1], rgba[2]) +
-                           ", which is not in the sprite's palette.";
-                }
-                index = static_cast<std::uint8_t>(found - current.begin());
-            }
-            PutPixel(picture.tiles, picture.width, x, y, index);
-        }
-    }
-    return {};
-}
-
 std::string TakePalette(const PngHeader& header, DecodedPicture& picture) {
     if (header.colourType != PNG_COLOR_TYPE_PALETTE) {
         return "The PNG stores colours, not a palette; only a palette PNG can give the "
@@ -235,12 +185,8 @@ std::string TakePalette(const PngHeader& header, DecodedPicture& picture) {
         return "The PNG's palette holds " + std::to_string(header.paletteSize) +
                " colours; a sprite's palette needs 16.";
     }
-    for (std::size_t i = 0; i < kColours; ++i) {
-        const png_color& c = header.palette[i];
-        const std::uint16_t stored = BmpEntryToGbaColor(c.blue, c.green, c.red);
-        picture.colours[2 * i] = static_cast<std::uint8_t>(stored);
-        picture.colours[2 * i + 1] = static_cast<std::uint8_t>(stored >> 8);
-    }
+    StoreColours(std::span(header.palette).first(static_cast<std::size_t>(header.paletteSize)),
+                 picture);
     return {};
 }
 
@@ -348,7 +294,7 @@ class PngFileFormat final : public ImageFormat {
         return file;
     }
 
-    bool MatchesCurrentColours() const override { return true; }
+    bool HoldsColourPixels() const override { return true; }
 
     DecodedPicture Decode(std::span<const std::uint8_t> file,
                           const PictureRequest& request) const override {
@@ -402,12 +348,13 @@ class PngFileFormat final : public ImageFormat {
         DecodedPicture picture;
         picture.width = header.width;
         picture.height = header.height;
-        picture.tiles.assign(static_cast<std::size_t>(picture.width * picture.height / 2), 0);
         picture.imageRefusal =
-            pixels.indexed ? TakeIndices(buffer, picture) : MatchColours(buffer, request, picture);
-        if (!picture.imageRefusal.empty()) {
-            picture.tiles.clear();
-        }
+            pixels.indexed
+                ? TakeIndexedPixels(buffer,
+                                    std::span(header.palette)
+                                        .first(static_cast<std::size_t>(header.paletteSize)),
+                                    request, picture)
+                : TakeColourPixels(buffer, request, picture);
         picture.paletteRefusal = TakePalette(header, picture);
         return picture;
     }

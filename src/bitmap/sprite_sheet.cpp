@@ -129,7 +129,7 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
         RequireOneSize(frames);
         const FramePlace& first = frames[0];
         const DecodedPicture picture =
-            ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()));
+            ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()), parts);
         std::vector<RomRange> writes;
         int changed = 0;
         if (parts.image) {

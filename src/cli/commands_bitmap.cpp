@@ -77,11 +77,12 @@ int RunImport(const Context& ctx, const Args& args) {
     parts.palette = std::erase(words, std::string("--palette")) > 0;
     // With neither flag the image alone, as the dialog starts.
     parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
+    parts.byIndex = TakeFlag(words, "--by-index");
     const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 4 ? ByteArgument(words[1]) : std::nullopt;
     const auto frame = words.size() == 4 ? ByteArgument(words[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-id]");
+        return Usage(ctx, "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-index] [--by-id]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {

@@ -16,11 +16,12 @@ namespace kestrel::cli {
 
 namespace {
 
-// --image and --palette taken out of `words`; with neither, the image alone.
+// --image, --palette and --by-index taken out of `words`; with neither part, the image alone.
 ImportParts TakeParts(Args& words) {
     ImportParts parts;
     parts.palette = std::erase(words, std::string("--palette")) > 0;
     parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
+    parts.byIndex = TakeFlag(words, "--by-index");
     return parts;
 }
 
@@ -80,7 +81,7 @@ int RunImportSheet(const Context& ctx, const Args& args) {
     const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
     if (!index) {
-        return Usage(ctx, "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-id]");
+        return Usage(ctx, "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index] [--by-id]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
@@ -110,7 +111,7 @@ int RunImportAll(const Context& ctx, const Args& args) {
     const ImportParts parts = TakeParts(words);
     const bool byGameId = TakeFlag(words, "--by-id");
     if (words.size() != 2) {
-        return Usage(ctx, "import-all ROM DIR [--image] [--palette] [--by-id]");
+        return Usage(ctx, "import-all ROM DIR [--image] [--palette] [--by-index] [--by-id]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {

@@ -75,7 +75,8 @@ TEST(CliBitmap, ImportWithoutFlagsWritesTheImageOnly) {
     std::fill_n(blank.begin() + game.GraphicsOffset(1, 0), game.TileByteCount(1), 0);
     std::fill_n(blank.begin() + game.ColoursOffset(1), 32, 0);
     WriteBytes(files.rom, blank);
-    const auto result = RunCli(Cli(files, {"import", "1", "0", bmp}));
+    // The palette is blanked, so only the file's indices can be taken.
+    const auto result = RunCli(Cli(files, {"import", "1", "0", bmp, "--by-index"}));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     auto expected = original;
     std::fill_n(expected.begin() + game.ColoursOffset(1), 32, 0);
