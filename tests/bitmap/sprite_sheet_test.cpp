@@ -133,5 +133,30 @@ TEST(SpriteSheet, AFrameThatCannotBeReadFailsTheWholeExport) {
     EXPECT_FALSE(std::filesystem::exists(dir / "s.png"));
 }
 
+TEST(SpriteSheet, FramesThatShareOnePlaceInTheRomMustBeDrawnAlike) {
+    TempDir dir;
+    SheetRom source;
+    std::vector<FramePlace> shared = source.frames;
+    shared[2].graphicsOffset = shared[0].graphicsOffset;  // frames 0 and 2 share their tiles
+    source.rom.WriteTo(dir / "rom.gba");
+    ASSERT_EQ(ExportSheet(dir / "alike.png", dir / "rom.gba", shared), std::nullopt);
+    ASSERT_EQ(ExportSheet(dir / "apart.png", dir / "rom.gba", source.frames), std::nullopt);
+    const auto before = ReadBytes(dir / "rom.gba");
+
+    const SheetImportOutcome refused = ImportSheet(dir / "apart.png", dir / "rom.gba", shared,
+                                                   ImportParts{}, StringTable::English());
+    ASSERT_TRUE(refused.message.has_value());
+    EXPECT_EQ(refused.message->text,
+              "Error during bitmap loading.\r\nFrames 0 and 2 of the sheet differ, but they "
+              "share one place in the ROM.");
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+
+    const SheetImportOutcome alike = ImportSheet(dir / "alike.png", dir / "rom.gba", shared,
+                                                 ImportParts{}, StringTable::English());
+    ASSERT_EQ(alike.message, std::nullopt) << alike.message->text;
+    EXPECT_EQ(alike.framesChanged, 0);
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -2,6 +2,8 @@
 // sheet commands and the batch import that writes all of a folder or nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "bitmap/bitmap_export.h"
@@ -212,6 +214,41 @@ TEST(CliImportAll, RefusesTwoFilesForOneFrameAndPalettesThatDisagree) {
                                 "sprites share one palette in the ROM.\n"),
               std::string::npos)
         << disagree.err;
+    EXPECT_EQ(ReadBytes(f.files.rom), original);
+}
+
+TEST(CliImportAll, NamesPastTheGamesLimitsAndFilesThatAreNoFilesAreRefusedBeforeAnyRead) {
+    ExportedFolder f;
+    const auto original = ReadBytes(f.files.rom);
+    const auto frame = f.out / "0_5.png";
+    // Signed and padded numbers are no frame's name: ignored, never slot 255 or frame 255.
+    for (const char* name : {"-1_0.png", "-256_0.png", "0_-1.png", "007_0.png"}) {
+        std::filesystem::copy_file(frame, f.out / name);
+    }
+    const auto ignored = RunCli(Cli(f.files, {"import-all", f.out.string()}));
+    EXPECT_EQ(ignored.exitCode, 0) << ignored.err;
+    EXPECT_EQ(ignored.out, "0 frames changed, 81 unchanged, 0 refused\n");
+    EXPECT_EQ(ReadBytes(f.files.rom), original);
+
+    std::filesystem::copy_file(frame, f.out / "300_0.png");
+    std::filesystem::copy_file(frame, f.out / "0_99.png");
+    std::filesystem::copy_file(frame, f.out / "99999999999_0.png");
+    std::filesystem::remove(f.out / "1_1.png");
+    ASSERT_EQ(::mkfifo((f.out / "1_1.png").c_str(), 0600), 0);
+    std::filesystem::remove(f.out / "1_2.png");
+    std::filesystem::create_directory(f.out / "1_2.png");
+    std::filesystem::remove(f.out / "1_3.png");
+    std::filesystem::create_symlink("1_3.png", f.out / "1_3.png");  // a loop
+    const auto refused = RunCli(Cli(f.files, {"import-all", f.out.string()}));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "1_1.png: 1_1.png is a FIFO, not a regular file.\n"
+              "1_2.png: 1_2.png is a folder, not a regular file.\n"
+              "1_3.png: 1_3.png is a symbolic link that cannot be followed, not a regular file.\n"
+              "0_99.png: Sprite 0 has frames 0 to 26.\n"
+              "300_0.png: The game's sprites end at 2.\n"
+              "99999999999_0.png: The game's sprites end at 2.\n"
+              "Nothing was written.\n");
     EXPECT_EQ(ReadBytes(f.files.rom), original);
 }
 
