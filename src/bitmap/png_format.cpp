@@ -31,7 +31,7 @@ constexpr int kColours = 16;
 constexpr std::int64_t kLargestFrameSide = 256;
 // Far beyond any sheet; the request's exact size is checked before the pixels are allocated.
 constexpr png_uint_32 kLargestSide = 1u << 16;
-// Text and profile chunks are skipped, but libpng still inflates them: keep that bounded.
+// The chunks kept (the palette, its transparency) are small; bound any other allocation.
 constexpr png_alloc_size_t kLargestChunk = 1u << 22;
 
 [[noreturn]] void RefusePng(std::string reason) {
@@ -42,6 +42,8 @@ constexpr png_alloc_size_t kLargestChunk = 1u << 22;
 struct PngReport {
     std::array<char, 200> error{};
     std::array<char, 200> warning{};
+    // libpng found more image data than the rows hold, which it only warns about.
+    bool dataPastRows = false;
 };
 
 void Store(std::array<char, 200>& into, png_const_charp message) {
@@ -56,6 +58,10 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp png, png_const_charp message) {
     auto* report = static_cast<PngReport*>(png_get_error_ptr(png));
+    if (message != nullptr && (std::strstr(message, "Too much image data") != nullptr ||
+                               std::strstr(message, "xtra compressed data") != nullptr)) {
+        report->dataPastRows = true;
+    }
     if (report->warning[0] == '\0') {
         Store(report->warning, message);
     }
@@ -80,15 +86,31 @@ std::string LibpngSaid(const PngReport& report) {
 
 // ---- reading ----
 
+// Compressed image data that may follow the last row: the stream's end and its checksum, which
+// a few bytes hold. Anything longer is more image than the header declares, and inflating it
+// could take minutes.
+constexpr std::size_t kLargestTrailer = 64;
+constexpr png_uint_32 kIdatChunk = 0x49444154;  // "IDAT"
+constexpr const char* kDataPastRows = "its image data goes on past the rows its header declares";
+
 struct MemorySource {
     std::span<const std::uint8_t> file;
     std::size_t position = 0;
+    bool rowsRead = false;
+    std::size_t dataAfterRows = 0;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
     if (length > source->file.size() - source->position) {
         png_error(png, "the file ends before the image does");
+    }
+    if (source->rowsRead && png_get_io_chunk_type(png) == kIdatChunk &&
+        (png_get_io_state(png) & PNG_IO_CHUNK_DATA) != 0) {
+        source->dataAfterRows += length;
+        if (source->dataAfterRows > kLargestTrailer) {
+            png_error(png, kDataPastRows);
+        }
     }
     std::memcpy(out, source->file.data() + source->position, length);
     source->position += length;
@@ -123,8 +145,17 @@ struct PngHeader {
     std::array<FileColour, 256> palette{};
 };
 
+// Chunks the import has no use for are skipped unread; the compressed ones among them could
+// otherwise be inflated to no end.
+constexpr png_byte kIgnoredChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0"
+    "tIME\0zTXt";
+
 void ReadHeaderStep(png_structp png, void* context) {
     auto* header = static_cast<PngHeader*>(context);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
+                                static_cast<int>(sizeof kIgnoredChunks / 5));
     png_read_info(png, header->info);
     png_get_IHDR(png, header->info, &header->width, &header->height, &header->bitDepth,
                  &header->colourType, nullptr, nullptr, nullptr);
@@ -153,6 +184,7 @@ struct PixelRows {
     bool indexed = false;
     std::size_t rowBytes = 0;
     png_bytepp rows = nullptr;  // one pointer per row, into the caller's buffer
+    MemorySource* source = nullptr;
     bool layoutMatches = false;
 };
 
@@ -173,6 +205,7 @@ void ReadPixelsStep(png_structp png, void* context) {
         return;
     }
     png_read_image(png, pixels->rows);
+    pixels->source->rowsRead = true;
     png_read_end(png, nullptr);
 }
 
@@ -338,8 +371,12 @@ class PngFileFormat final : public ImageFormat {
             rows[r] = buffer.data() + r * pixels.rowBytes;
         }
         pixels.rows = rows.data();
+        pixels.source = &source;
         if (!GuardedPngStep(handles.png, ReadPixelsStep, &pixels)) {
             RefusePng("The PNG file is damaged: " + LibpngSaid(report) + ".");
+        }
+        if (report.dataPastRows) {
+            RefusePng(std::string("The PNG file is damaged: ") + kDataPastRows + ".");
         }
         if (!pixels.layoutMatches) {
             RefusePng("The PNG's pixels cannot be read as one palette index or one colour each.");

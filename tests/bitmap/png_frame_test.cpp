@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -623,6 +624,105 @@ TEST(PaletteOrder, FilesImageMagickAndPillowRenumberImportToTheArtistsColours) {
         ASSERT_EQ(message, std::nullopt) << message->text;
         EXPECT_EQ(Range(ReadBytes(dir / "rom.gba"), kTiles, 256), Range(*made.result, kTiles, 256));
     }
+}
+
+// ---- data past the image, and chunks of no use ----
+
+// A 16 x 16 palette PNG of index 0 whose zlib stream inflates to 1 + 258 * `matches` zero bytes:
+// one literal, then matches of length 258 at distance 1, in one fixed-Huffman block. The
+// first 144 bytes are the image's rows with their filter bytes; the rest lies past them.
+std::vector<std::uint8_t> ZerosPng(std::size_t matches) {
+    std::vector<std::uint8_t> z = {0x78, 0x01};
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t value, int n, bool huffman) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t bit = huffman ? (value >> (n - 1 - i)) & 1 : (value >> i) & 1;
+            bits |= bit << count;
+            if (++count == 8) {
+                z.push_back(static_cast<std::uint8_t>(bits));
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    put(1, 1, false);           // the last block
+    put(1, 2, false);           // fixed Huffman codes
+    put(0x30, 8, true);         // literal 0
+    for (std::size_t m = 0; m < matches; ++m) {
+        put(0xC5, 8, true);     // length 258
+        put(0, 5, true);        // distance 1
+    }
+    put(0, 7, true);            // end of block
+    if (count > 0) {
+        z.push_back(static_cast<std::uint8_t>(bits));
+    }
+    const std::uint64_t length = 1 + 258 * static_cast<std::uint64_t>(matches);
+    test::PutBig32(z, static_cast<std::uint32_t>((length % 65521) << 16 | 1));  // Adler-32
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> ihdr;
+    test::PutBig32(ihdr, 16);
+    test::PutBig32(ihdr, 16);
+    ihdr.insert(ihdr.end(), {4, 3, 0, 0, 0});
+    test::PutChunk(png, "IHDR", ihdr);
+    test::PutChunk(png, "PLTE", std::vector<std::uint8_t>(48, 0));
+    test::PutChunk(png, "IDAT", z);
+    test::PutChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(PngImport, ImageDataPastTheDeclaredRowsIsRefusedWithoutInflatingIt) {
+    // 143 bytes: the rows exactly; then about 1 KiB more, and 2 GiB more in a 13 MB file.
+    for (const std::size_t matches : {std::size_t{0}, std::size_t{4}, std::size_t{8'400'000}}) {
+        SCOPED_TRACE(std::to_string(matches) + " matches");
+        TempDir dir;
+        RomImage rom(kTiles + 128 + 16, 0xEE);
+        rom.Fill(kPalette, 32, 0x00);
+        rom.WriteTo(dir / "rom.gba");
+        auto png = ZerosPng(matches);
+        if (matches == 0) {
+            // The literal alone is one byte: 143 zeros more make the 144 bytes of the rows.
+            png = PngBytes(RawPng{16, 16, 4, 3, {16, {0, 0, 0}},
+                                  std::vector<std::vector<std::uint8_t>>(16, std::vector<std::uint8_t>(8))});
+        }
+        WriteBytes(dir / "f.png", png);
+        const auto message = ImportBitmapImage(dir / "f.png", dir / "rom.gba", Place(16, 16), En());
+        if (matches == 0) {
+            EXPECT_EQ(message, std::nullopt) << message->text;
+            continue;
+        }
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text,
+                  "Error during bitmap loading.\r\nThe PNG file is damaged: its image data goes on "
+                  "past the rows its header declares.");
+    }
+}
+
+TEST(PngImport, TextProfileAndUnknownChunksAreSkipped) {
+    TempDir dir;
+    RomImage rom(kTiles + 128 + 16, 0xEE);
+    rom.Fill(kPalette, 32, 0x00);
+    rom.WriteTo(dir / "rom.gba");
+    const auto plain = PngBytes(PalettePng(4, 16));
+    std::vector<std::uint8_t> extra;
+    // A compressed text that inflates to 2 GiB, a profile of garbage, and a private chunk.
+    const auto bomb = ZerosPng(8'400'000);
+    const auto idat = std::search(bomb.begin(), bomb.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    std::vector<std::uint8_t> ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const auto length = static_cast<std::size_t>(idat[-4]) << 24 | static_cast<std::size_t>(idat[-3]) << 16 |
+                        static_cast<std::size_t>(idat[-2]) << 8 | static_cast<std::size_t>(idat[-1]);
+    ztxt.insert(ztxt.end(), idat + 4, idat + 4 + static_cast<std::ptrdiff_t>(length));
+    test::PutChunk(extra, "zTXt", ztxt);
+    test::PutChunk(extra, "iCCP", {'p', 0, 0, 1, 2, 3});
+    test::PutChunk(extra, "prVt", {1, 2, 3});
+    auto png = plain;
+    const auto plainIdat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    png.insert(plainIdat - 4, extra.begin(), extra.end());
+    WriteBytes(dir / "f.png", png);
+    const auto message = ImportBitmap(dir / "f.png", dir / "rom.gba", Place(16, 16),
+                                      ImportParts{true, true}, En());
+    ASSERT_EQ(message, std::nullopt) << message->text;
+    EXPECT_EQ(ReadBytes(dir / "rom.gba")[kTiles], 0x10);  // pixels 0 and 1 of the top row
 }
 
 }  // namespace
