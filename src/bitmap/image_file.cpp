@@ -4,6 +4,7 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/regular_file.h"
 #include "rom/replacement_file.h"
 
 namespace kestrel {
@@ -13,10 +14,22 @@ namespace {
 // Far beyond any frame's or sheet's image, which is at most a few megabytes even uncompressed.
 constexpr std::int64_t kLargestImageFile = std::int64_t{64} << 20;
 
+BoundedFile OpenImageFile(const std::filesystem::path& file) {
+    try {
+        return BoundedFile(file, BoundedFile::Mode::Read);
+    } catch (const KestrelError&) {
+        if (std::string reason = NotRegularReason(file); !reason.empty()) {
+            throw KestrelError(ErrorKind::InvalidBitmap,
+                               file.string() + " " + reason + ", not a regular file.");
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file) {
-    const BoundedFile in(file, BoundedFile::Mode::Read);
+    const BoundedFile in = OpenImageFile(file);
     if (in.Size() > kLargestImageFile) {
         throw KestrelError(ErrorKind::InvalidBitmap,
                            "The file is " + std::to_string(in.Size()) +

@@ -13,7 +13,8 @@
 namespace kestrel {
 
 // The whole file. Throws KestrelError: the file errors of BoundedFile, or InvalidBitmap for a
-// file far larger than any frame's or sheet's image, refused before anything is allocated.
+// file far larger than any frame's or sheet's image, refused before anything is allocated, and
+// for a folder, FIFO or device, named with what it is (a FIFO is never waited on).
 std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file);
 
 // Replaces `target` by a file holding `bytes` once it is complete. Throws KestrelError;

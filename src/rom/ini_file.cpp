@@ -6,6 +6,7 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/regular_file.h"
 
 namespace kestrel {
 
@@ -95,6 +96,23 @@ std::string ReadIniText(const std::filesystem::path& file) {
         return text;
     } catch (const KestrelError&) {
         return {};
+    }
+}
+
+std::string ProfileFileProblem(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    if (std::string reason = NotRegularReason(file); !reason.empty()) {
+        return name + " " + reason;
+    }
+    try {
+        const BoundedFile ini(file, BoundedFile::Mode::Read);
+        if (ini.Size() > kIniFileLimit) {
+            return name + " is larger than 1 MiB (" + std::to_string(ini.Size()) + " bytes)";
+        }
+        return {};
+    } catch (const KestrelError& error) {
+        return name + (error.Kind() == ErrorKind::FileNotFound ? " does not exist"
+                                                                : " cannot be read");
     }
 }
 

@@ -86,8 +86,12 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
             state.GameCode = identity.gameCode;
             state.GameName = identity.lookup.name;
         }
-        return {OpenOutcome::Kind::ProfileIncomplete,
-                Message{Message::Icon::Warning, strings.Text(1200)}, recovery};
+        // A profile that could not be read at all says which file and why, first.
+        std::string text = ProfileFileProblem(profilePath);
+        text = text.empty() ? strings.Text(1200)
+                            : text + "." + std::string(kCrLf) + strings.Text(1200);
+        return {OpenOutcome::Kind::ProfileIncomplete, Message{Message::Icon::Warning, text},
+                recovery};
     }
     const GameProfile& profile = *identity.lookup.profile;
     state.strCurrentROM = romPath.string();

@@ -2,10 +2,12 @@
 // trip, PNGs other programs write, and every refusal with the ROM left byte-identical.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -723,6 +725,28 @@ TEST(PngImport, TextProfileAndUnknownChunksAreSkipped) {
                                       ImportParts{true, true}, En());
     ASSERT_EQ(message, std::nullopt) << message->text;
     EXPECT_EQ(ReadBytes(dir / "rom.gba")[kTiles], 0x10);  // pixels 0 and 1 of the top row
+}
+
+TEST(ImageFiles, AFolderOrAFifoGivenAsAnImageIsRefusedByNameWithoutWaiting) {
+    TempDir dir;
+    RomImage(kTiles + 128 + 16, 0xEE).WriteTo(dir / "rom.gba");
+    const auto before = ReadBytes(dir / "rom.gba");
+    std::filesystem::create_directory(dir / "folder.png");
+    std::filesystem::create_directory(dir / "folder.bmp");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    for (const auto& [name, what] : {std::pair{"folder.png", "a folder"},
+                                     {"folder.bmp", "a folder"},
+                                     {"fifo.png", "a FIFO"},
+                                     {"fifo.bmp", "a FIFO"}}) {
+        SCOPED_TRACE(name);
+        const auto message =
+            ImportBitmap(dir / name, dir / "rom.gba", Place(16, 16), ImportParts{true, true}, En());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, "Error during bitmap loading.\r\n" + (dir / name).string() +
+                                     " is " + what + ", not a regular file.");
+    }
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
 }
 
 }  // namespace
