@@ -26,6 +26,32 @@ BoundedFile OpenImageFile(const std::filesystem::path& file) {
     }
 }
 
+// The file an export replaces: the end of any chain of symbolic links, so that the link stays
+// a link. Throws NotARegularFile for a folder, FIFO or device there (a terminal named through
+// /dev/stdout among them), which no export may replace by a file.
+std::filesystem::path ExportTarget(const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    constexpr int kLongestChain = 40;  // as the kernel's own limit
+    fs::path resolved = target;
+    std::error_code error;
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(resolved, error)); ++hops) {
+        fs::path next = fs::read_symlink(resolved, error);
+        if (error || hops == kLongestChain) {
+            throw KestrelError(ErrorKind::NotARegularFile,
+                               target.string() + " is a symbolic link that cannot be followed");
+        }
+        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
+    }
+    if (std::string reason = NotRegularReason(resolved); !reason.empty()) {
+        throw KestrelError(ErrorKind::NotARegularFile,
+                           (resolved == target ? target.string()
+                                               : target.string() + " leads to " + resolved.string() +
+                                                     ", which") +
+                               " " + reason);
+    }
+    return resolved;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file) {
@@ -54,7 +80,7 @@ void WriteImageFile(const std::filesystem::path& target, const std::filesystem::
         }
     };
     try {
-        ReplacementFile out(target, files);
+        ReplacementFile out(ExportTarget(target), files);
         out.Write(bytes);
         out.Commit(durability, refuseTheRom);
     } catch (const KestrelError&) {

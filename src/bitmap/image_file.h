@@ -17,8 +17,10 @@ namespace kestrel {
 // for a folder, FIFO or device, named with what it is (a FIFO is never waited on).
 std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file);
 
-// Replaces `target` by a file holding `bytes` once it is complete. Throws KestrelError;
-// TargetIsTheRom when `target` is the ROM file itself, which is never replaced by an image.
+// Replaces `target` by a file holding `bytes` once it is complete; a symbolic link is followed
+// and the file it leads to replaced, keeping its permissions. Throws KestrelError;
+// TargetIsTheRom when `target` is the ROM file itself, which is never replaced by an image, and
+// NotARegularFile when it is (or leads to) a folder, FIFO or device.
 void WriteImageFile(const std::filesystem::path& target, const std::filesystem::path& romPath,
                     std::span<const std::uint8_t> bytes,
                     const FileOperations& files = PosixFileOperations(),

@@ -30,6 +30,7 @@ enum class ErrorKind : int {
     RestoreFailed = 389,
     GameIdOutsideTable = 405,
     InvalidBitmap = 481,
+    NotARegularFile = 482,
 };
 
 // The kind of a failed file call, from its errno.
