@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <new>
 
 #include "bitmap/bitmap_layout.h"
@@ -9,6 +10,7 @@
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
+#include "rom/palette_users.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
 #include "rom/regular_file.h"
@@ -126,7 +128,37 @@ struct Planned {
     bool tilesDiffer = false;           // from the ROM's bytes now
     std::vector<std::uint8_t> colours;  // the palette part, when asked for
     bool conflicts = false;             // with another file over a shared place
+    std::optional<std::uint8_t> paletteNumber;  // the header's, as shown
+    std::optional<std::uint8_t> slot;   // the header's place in the block, if there
 };
+
+// How many headers of the block, besides those of the batch's own files, name the palette
+// number of each palette the batch changes.
+std::vector<BatchImportOutcome::PaletteReach> ReachOfPalettes(
+    RomSession& session, const std::vector<Planned>& plans,
+    const std::vector<std::int32_t>& changedPalettes) {
+    std::vector<BatchImportOutcome::PaletteReach> reach;
+    for (const std::int32_t offset : changedPalettes) {
+        std::set<std::uint8_t> ownSlots;
+        const Planned* any = nullptr;
+        for (const Planned& plan : plans) {
+            if (plan.place.paletteOffset == offset && !plan.colours.empty()) {
+                any = &plan;
+                if (plan.slot) {
+                    ownSlots.insert(*plan.slot);
+                }
+            }
+        }
+        if (any == nullptr || !any->paletteNumber) {
+            continue;
+        }
+        const auto users = CountPaletteUsers(session, *any->paletteNumber);
+        if (users && *users > static_cast<int>(ownSlots.size())) {
+            reach.push_back({*any->paletteNumber, *users - static_cast<int>(ownSlots.size())});
+        }
+    }
+    return reach;
+}
 
 }  // namespace
 
@@ -169,7 +201,8 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
                 refuse(file, failure->text);
                 continue;
             }
-            Planned plan{&file, PlaceOf(scratch.sprite), {}, false, {}, false};
+            Planned plan{&file,  PlaceOf(scratch.sprite), {}, false, {}, false,
+                         ShownPaletteNumber(scratch.sprite), scratch.sprite.DecodedSlot};
             const auto checked = ImportBoundary("ImportAll", strings, [&] {
                 if (parts.image) {
                     RequireTileAlignedFrame(plan.place.width, plan.place.height);
@@ -222,10 +255,12 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
         }
 
         std::vector<RomRange> writes;
+        std::vector<std::int32_t> changedPalettes;
         for (const auto& [offset, plan] : palettes) {
             const auto bytes = RomBytes(rom, offset, 32);
             if (plan->colours != bytes) {
                 writes.push_back({offset, plan->colours});
+                changedPalettes.push_back(offset);
             }
         }
         for (const Planned& plan : plans) {
@@ -247,6 +282,7 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
             return outcome;
         }
         WriteRomRanges(romPath, writes, session.writes);
+        outcome.palettesShared = ReachOfPalettes(scratch, plans, changedPalettes);
     } catch (const KestrelError& error) {
         outcome.failure = BitmapProcedureFailure(error, "ImportAll");
     } catch (const std::filesystem::filesystem_error& error) {

@@ -26,6 +26,13 @@ struct BatchImportOutcome {
     int unchanged = 0;
     std::vector<Refusal> refused;
     std::optional<Message> failure;  // reading or writing failed
+    // For each palette written: its number and how many sprites without a file in the folder
+    // use it too (only those with any).
+    struct PaletteReach {
+        int number = 0;
+        int others = 0;
+    };
+    std::vector<PaletteReach> palettesShared;
 };
 
 // A file name of the form INDEX_FRAME.bmp or INDEX_FRAME.png, each number plain decimal

@@ -15,6 +15,7 @@
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
+#include "rom/palette_users.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
 
@@ -111,7 +112,11 @@ int RunImport(const Context& ctx, const Args& args) {
             << (parts.image && parts.palette ? "image and palette"
                 : parts.image                ? "image"
                                              : "palette")
-            << " from " << words[3] << '\n';
+            << " from " << words[3];
+    if (const auto sharing = parts.palette ? LoadedPaletteSharing(session) : std::nullopt) {
+        ctx.out << AlsoChangesText(sharing->others, sharing->number);
+    }
+    ctx.out << '\n';
     return kSuccess;
 }
 

@@ -10,6 +10,7 @@
 #include "bitmap/sprite_sheet.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "rom/palette_users.h"
 #include "rom/string_table.h"
 
 namespace kestrel::cli {
@@ -102,6 +103,12 @@ int RunImportSheet(const Context& ctx, const Args& args) {
         ctx.out << ", " << outcome.framesInSheet << " frames, " << outcome.framesChanged
                 << " changed";
     }
+    // The palette is the first frame's, whose header names its number.
+    if (parts.palette && !LoadFrame(ctx, session, *index, 0)) {
+        if (const auto sharing = LoadedPaletteSharing(session)) {
+            ctx.out << AlsoChangesText(sharing->others, sharing->number);
+        }
+    }
     ctx.out << '\n';
     return kSuccess;
 }
@@ -136,7 +143,11 @@ int RunImportAll(const Context& ctx, const Args& args) {
         }
     }
     ctx.out << (written ? outcome.changed.size() : 0) << " frames changed, " << outcome.unchanged
-            << " unchanged, " << outcome.refused.size() << " refused\n";
+            << " unchanged, " << outcome.refused.size() << " refused";
+    for (const auto& reach : outcome.palettesShared) {
+        ctx.out << AlsoChangesText(reach.others, reach.number);
+    }
+    ctx.out << '\n';
     if (!written) {
         ctx.err << "Nothing was written.\n";
         return kFailed;

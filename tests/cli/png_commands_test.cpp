@@ -252,5 +252,47 @@ TEST(CliImportAll, NamesPastTheGamesLimitsAndFilesThatAreNoFilesAreRefusedBefore
     EXPECT_EQ(ReadBytes(f.files.rom), original);
 }
 
+TEST(CliPng, AnImportThatWritesAPaletteSaysWhichOtherSpritesItChanges) {
+    TempDir dir;
+    const SyntheticGame game = FramesGame();
+    const auto files = game.WriteTo(dir);
+    const auto frame = (dir / "f.png").string();
+    const auto sheet = (dir / "sheet.png").string();
+    std::filesystem::create_directory(dir / "one");
+    const auto folder = (dir / "one").string();
+    ASSERT_EQ(RunCli(Cli(files, {"export", "0", "0", frame})).exitCode, 0);
+    ASSERT_EQ(RunCli(Cli(files, {"export-sheet", "2", sheet})).exitCode, 0);
+    ASSERT_EQ(RunCli(Cli(files, {"export", "0", "0", folder + "/0_0.png"})).exitCode, 0);
+    const auto original = ReadBytes(files.rom);
+    auto blank = original;
+    std::fill_n(blank.begin() + game.ColoursOffset(0), 32, 0);
+    const struct {
+        std::vector<std::string> words;
+        std::string out;
+    } cases[] = {
+        // Sprites 0 and 1 share palette 0; sprite 2 has palette 1 to itself.
+        {{"import", "0", "0", frame, "--image", "--palette"},
+         "Sprite 0, frame 0: imported image and palette from " + frame +
+             "; also changes 1 sprite that uses palette 0\n"},
+        {{"import", "0", "0", frame, "--palette"},
+         "Sprite 0, frame 0: imported palette from " + frame +
+             "; also changes 1 sprite that uses palette 0\n"},
+        {{"import", "0", "0", frame, "--by-index"},
+         "Sprite 0, frame 0: imported image from " + frame + "\n"},
+        {{"import-sheet", "2", sheet, "--palette"},
+         "Sprite 2: imported palette from " + sheet + "\n"},
+        {{"import-all", folder, "--palette"},
+         "0_0.png: changed\n1 frames changed, 0 unchanged, 0 refused; also changes 1 sprite "
+         "that uses palette 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words.back());
+        WriteBytes(files.rom, blank);
+        const auto result = RunCli(Cli(files, c.words));
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
 }  // namespace
 }  // namespace kestrel
