@@ -99,20 +99,21 @@ std::string ReadIniText(const std::filesystem::path& file) {
     }
 }
 
-std::string ProfileFileProblem(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    if (std::string reason = NotRegularReason(file); !reason.empty()) {
-        return name + " " + reason;
+ProfileProblem ProfileFileProblem(const std::filesystem::path& file) {
+    switch (NonRegularKindOf(file)) {
+        case NonRegular::None:
+            break;
+        case NonRegular::Folder:
+            return ProfileProblem::Folder;
+        default:
+            return ProfileProblem::NotAFile;
     }
     try {
         const BoundedFile ini(file, BoundedFile::Mode::Read);
-        if (ini.Size() > kIniFileLimit) {
-            return name + " is larger than 1 MiB (" + std::to_string(ini.Size()) + " bytes)";
-        }
-        return {};
+        return ini.Size() > kIniFileLimit ? ProfileProblem::TooLarge : ProfileProblem::None;
     } catch (const KestrelError& error) {
-        return name + (error.Kind() == ErrorKind::FileNotFound ? " does not exist"
-                                                                : " cannot be read");
+        return error.Kind() == ErrorKind::FileNotFound ? ProfileProblem::Missing
+                                                       : ProfileProblem::Unreadable;
     }
 }
 

@@ -42,6 +42,24 @@ std::string WithPath(std::string text, const std::filesystem::path& path) {
     return text;
 }
 
+std::string ProfileProblemText(ProfileProblem problem, const StringTable& strings) {
+    switch (problem) {
+        case ProfileProblem::None:
+            return {};
+        case ProfileProblem::Missing:
+            return strings.Text(1533);
+        case ProfileProblem::Folder:
+            return strings.Text(1534);
+        case ProfileProblem::NotAFile:
+            return strings.Text(1535);
+        case ProfileProblem::TooLarge:
+            return strings.Text(1536);
+        case ProfileProblem::Unreadable:
+            return strings.Text(1537);
+    }
+    return {};
+}
+
 std::optional<Message> RecoveryMessage(const Recovery& recovery,
                                        const std::filesystem::path& journal,
                                        const StringTable& strings) {
@@ -87,9 +105,11 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
             state.GameName = identity.lookup.name;
         }
         // A profile that could not be read at all says which file and why, first.
-        std::string text = ProfileFileProblem(profilePath);
-        text = text.empty() ? strings.Text(1200)
-                            : text + "." + std::string(kCrLf) + strings.Text(1200);
+        std::string text = strings.Text(1200);
+        if (const auto why = ProfileProblemText(ProfileFileProblem(profilePath), strings);
+            !why.empty()) {
+            text = WithPath(why, profilePath) + std::string(kCrLf) + text;
+        }
         return {OpenOutcome::Kind::ProfileIncomplete, Message{Message::Icon::Warning, text},
                 recovery};
     }

@@ -4,27 +4,44 @@
 
 namespace kestrel {
 
-std::string NotRegularReason(const std::filesystem::path& path) {
+NonRegular NonRegularKindOf(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error && error != std::errc::no_such_file_or_directory) {
-        return fs::is_symlink(fs::symlink_status(path, error)) ? "is a symbolic link that cannot be followed"
-                                                                 : "cannot be examined (" + error.message() + ")";
+        return NonRegular::Unfollowable;
     }
     switch (status.type()) {
         case fs::file_type::directory:
-            return "is a folder";
+            return NonRegular::Folder;
         case fs::file_type::fifo:
-            return "is a FIFO";
+            return NonRegular::Fifo;
         case fs::file_type::block:
         case fs::file_type::character:
-            return "is a device";
+            return NonRegular::Device;
         case fs::file_type::socket:
-            return "is a socket";
+            return NonRegular::Socket;
         default:
-            return {};
+            return NonRegular::None;
     }
+}
+
+std::string NonRegularText(NonRegular kind) {
+    switch (kind) {
+        case NonRegular::None:
+            return {};
+        case NonRegular::Folder:
+            return "is a folder";
+        case NonRegular::Fifo:
+            return "is a FIFO";
+        case NonRegular::Device:
+            return "is a device";
+        case NonRegular::Socket:
+            return "is a socket";
+        case NonRegular::Unfollowable:
+            return "is a symbolic link that cannot be followed";
+    }
+    return {};
 }
 
 }  // namespace kestrel
