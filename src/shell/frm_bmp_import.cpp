@@ -61,7 +61,7 @@ frmBMPImport::frmBMPImport(QWidget* owner, const RomSession& session, const Stri
         {cmdLoad, "cmdLoad", 2002, "Load sprite", 308, 2520, 1455, 375},
         {ImportPic, "ImportPic", 2003, "Import image", 2108, 2400, 1815, 255},
         {ImportPal, "ImportPal", 2004, "Import palette", 2108, 2760, 1815, 255},
-        {ImportByIndex, "ImportByIndex", 1530, "Import by index", 2108, 3060, 1815, 255},
+        {ImportByIndex, "ImportByIndex", 1530, "Import by index", 2108, 3120, 1815, 255},
         {cmdSave, "cmdSave", 2005, "Save", 548, 3480, 1335, 375},
         {cmdCancel, "cmdCancel", 2006, "Cancel", 2108, 3480, 1335, 375},
     };

@@ -138,7 +138,7 @@ class ImportDialogTest : public QObject {
         QCOMPARE(d.form.cmdLoad.geometry(), QRect(Px(308), Px(2520), Px(1455), Px(375)));
         QCOMPARE(d.form.ImportPic.geometry(), QRect(Px(2108), Px(2400), Px(1815), Px(255)));
         QCOMPARE(d.form.ImportPal.geometry(), QRect(Px(2108), Px(2760), Px(1815), Px(255)));
-        QCOMPARE(d.form.ImportByIndex.geometry(), QRect(Px(2108), Px(3060), Px(1815), Px(255)));
+        QCOMPARE(d.form.ImportByIndex.geometry(), QRect(Px(2108), Px(3120), Px(1815), Px(255)));
         QCOMPARE(d.form.cmdSave.geometry(), QRect(Px(548), Px(3480), Px(1335), Px(375)));
         QCOMPARE(d.form.cmdCancel.geometry(), QRect(Px(2108), Px(3480), Px(1335), Px(375)));
         for (const QWidget* control :
