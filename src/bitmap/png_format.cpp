@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "bitmap/bitmap_color.h"
@@ -42,7 +43,7 @@ constexpr png_alloc_size_t kLargestChunk = 1u << 22;
 struct PngReport {
     std::array<char, 200> error{};
     std::array<char, 200> warning{};
-    // libpng found more image data than the rows hold, which it only warns about.
+    // More image data than the rows hold: found by the reader, or by libpng, which only warns.
     bool dataPastRows = false;
 };
 
@@ -86,18 +87,20 @@ std::string LibpngSaid(const PngReport& report) {
 
 // ---- reading ----
 
-// Compressed image data that may follow the last row: the stream's end and its checksum, which
-// a few bytes hold. Anything longer is more image than the header declares, and inflating it
-// could take minutes.
-constexpr std::size_t kLargestTrailer = 64;
+// libpng inflates whatever image data follows the last row before that row returns, which for
+// a small file of compressed zeros takes minutes. So the file's image data read from the start
+// of the last row on is bounded: twice the row (a stream that does not compress) and two of
+// libpng's reads of 8 KiB, which may hold the end of earlier rows and the stream's checksum.
+// More is data past the rows the header declares.
+constexpr std::size_t kLibpngReadSize = 8192;
 constexpr png_uint_32 kIdatChunk = 0x49444154;  // "IDAT"
 constexpr const char* kDataPastRows = "its image data goes on past the rows its header declares";
 
 struct MemorySource {
     std::span<const std::uint8_t> file;
     std::size_t position = 0;
-    bool rowsRead = false;
-    std::size_t dataAfterRows = 0;
+    // Set once the last row is being read: the image data it may still take.
+    std::optional<std::size_t> dataLeft;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
@@ -105,12 +108,13 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     if (length > source->file.size() - source->position) {
         png_error(png, "the file ends before the image does");
     }
-    if (source->rowsRead && png_get_io_chunk_type(png) == kIdatChunk &&
+    if (source->dataLeft && png_get_io_chunk_type(png) == kIdatChunk &&
         (png_get_io_state(png) & PNG_IO_CHUNK_DATA) != 0) {
-        source->dataAfterRows += length;
-        if (source->dataAfterRows > kLargestTrailer) {
+        if (length > *source->dataLeft) {
+            static_cast<PngReport*>(png_get_error_ptr(png))->dataPastRows = true;
             png_error(png, kDataPastRows);
         }
+        *source->dataLeft -= length;
     }
     std::memcpy(out, source->file.data() + source->position, length);
     source->position += length;
@@ -198,14 +202,22 @@ void ReadPixelsStep(png_structp png, void* context) {
         png_set_gray_to_rgb(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, pixels->info);
     pixels->layoutMatches = png_get_rowbytes(png, pixels->info) == pixels->rowBytes;
     if (!pixels->layoutMatches) {
         return;
     }
-    png_read_image(png, pixels->rows);
-    pixels->source->rowsRead = true;
+    // Row by row, as png_read_image does, to know when the last one starts.
+    const png_uint_32 height = png_get_image_height(png, pixels->info);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (pass == passes - 1 && y == height - 1) {
+                pixels->source->dataLeft = 2 * (pixels->rowBytes + 1) + 2 * kLibpngReadSize;
+            }
+            png_read_row(png, pixels->rows[y], nullptr);
+        }
+    }
     png_read_end(png, nullptr);
 }
 
@@ -337,7 +349,7 @@ class PngFileFormat final : public ImageFormat {
         }
         PngReport report;
         ReadHandles handles(report);
-        MemorySource source{file, 0};
+        MemorySource source{file, 0, std::nullopt};
         png_set_read_fn(handles.png, &source, ReadFromMemory);
         png_set_user_limits(handles.png, kLargestSide, kLargestSide);
         png_set_chunk_malloc_max(handles.png, kLargestChunk);
@@ -372,11 +384,12 @@ class PngFileFormat final : public ImageFormat {
         }
         pixels.rows = rows.data();
         pixels.source = &source;
-        if (!GuardedPngStep(handles.png, ReadPixelsStep, &pixels)) {
-            RefusePng("The PNG file is damaged: " + LibpngSaid(report) + ".");
-        }
+        const bool read = GuardedPngStep(handles.png, ReadPixelsStep, &pixels);
         if (report.dataPastRows) {
             RefusePng(std::string("The PNG file is damaged: ") + kDataPastRows + ".");
+        }
+        if (!read) {
+            RefusePng("The PNG file is damaged: " + LibpngSaid(report) + ".");
         }
         if (!pixels.layoutMatches) {
             RefusePng("The PNG's pixels cannot be read as one palette index or one colour each.");

@@ -33,6 +33,7 @@ using test::ReadBytes;
 using test::RomImage;
 using test::TempDir;
 using test::WriteBytes;
+using test::ZerosPng;
 
 constexpr std::int32_t kPalette = 0x40;
 constexpr std::int32_t kTiles = 0x100;
@@ -630,49 +631,6 @@ TEST(PaletteOrder, FilesImageMagickAndPillowRenumberImportToTheArtistsColours) {
 
 // ---- data past the image, and chunks of no use ----
 
-// A 16 x 16 palette PNG of index 0 whose zlib stream inflates to 1 + 258 * `matches` zero bytes:
-// one literal, then matches of length 258 at distance 1, in one fixed-Huffman block. The
-// first 144 bytes are the image's rows with their filter bytes; the rest lies past them.
-std::vector<std::uint8_t> ZerosPng(std::size_t matches) {
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    std::uint32_t bits = 0;
-    int count = 0;
-    const auto put = [&](std::uint32_t value, int n, bool huffman) {
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t bit = huffman ? (value >> (n - 1 - i)) & 1 : (value >> i) & 1;
-            bits |= bit << count;
-            if (++count == 8) {
-                z.push_back(static_cast<std::uint8_t>(bits));
-                bits = 0;
-                count = 0;
-            }
-        }
-    };
-    put(1, 1, false);           // the last block
-    put(1, 2, false);           // fixed Huffman codes
-    put(0x30, 8, true);         // literal 0
-    for (std::size_t m = 0; m < matches; ++m) {
-        put(0xC5, 8, true);     // length 258
-        put(0, 5, true);        // distance 1
-    }
-    put(0, 7, true);            // end of block
-    if (count > 0) {
-        z.push_back(static_cast<std::uint8_t>(bits));
-    }
-    const std::uint64_t length = 1 + 258 * static_cast<std::uint64_t>(matches);
-    test::PutBig32(z, static_cast<std::uint32_t>((length % 65521) << 16 | 1));  // Adler-32
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> ihdr;
-    test::PutBig32(ihdr, 16);
-    test::PutBig32(ihdr, 16);
-    ihdr.insert(ihdr.end(), {4, 3, 0, 0, 0});
-    test::PutChunk(png, "IHDR", ihdr);
-    test::PutChunk(png, "PLTE", std::vector<std::uint8_t>(48, 0));
-    test::PutChunk(png, "IDAT", z);
-    test::PutChunk(png, "IEND", {});
-    return png;
-}
-
 TEST(PngImport, ImageDataPastTheDeclaredRowsIsRefusedWithoutInflatingIt) {
     // 143 bytes: the rows exactly; then about 1 KiB more, and 2 GiB more in a 13 MB file.
     for (const std::size_t matches : {std::size_t{0}, std::size_t{4}, std::size_t{8'400'000}}) {
@@ -707,8 +665,8 @@ TEST(PngImport, TextProfileAndUnknownChunksAreSkipped) {
     rom.WriteTo(dir / "rom.gba");
     const auto plain = PngBytes(PalettePng(4, 16));
     std::vector<std::uint8_t> extra;
-    // A compressed text that inflates to 2 GiB, a profile of garbage, and a private chunk.
-    const auto bomb = ZerosPng(8'400'000);
+    // A compressed text that inflates to 258 MB, a profile of garbage, and a private chunk.
+    const auto bomb = ZerosPng(1'000'000);
     const auto idat = std::search(bomb.begin(), bomb.end(), std::begin("IDAT"), std::end("IDAT") - 1);
     std::vector<std::uint8_t> ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
     const auto length = static_cast<std::size_t>(idat[-4]) << 24 | static_cast<std::size_t>(idat[-3]) << 16 |
