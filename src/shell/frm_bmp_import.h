@@ -51,6 +51,9 @@ class frmBMPImport : public QDialog {
     QPushButton cmdSave{this};
     QPushButton cmdCancel{this};
 
+    // Save wrote the file's parts into the ROM.
+    bool Imported() const { return imported_; }
+
   private:
     void RenderBitmapPreview(const QString& path, int width, int height);
     // False when the user declines to change a palette that other sprites use too.
@@ -62,6 +65,7 @@ class frmBMPImport : public QDialog {
     FileDialogBackend fileDialogs_;
     MessageBoxBackend messageBoxes_;
     std::function<bool()> mayWrite_;
+    bool imported_ = false;
     QString strBitmapPath_;
     ImportErrorText importError_;
 };
