@@ -27,27 +27,25 @@ BoundedFile OpenImageFile(const std::filesystem::path& file) {
 }
 
 // The file an export replaces: the end of any chain of symbolic links, so that the link stays
-// a link. Throws NotARegularFile for a folder, FIFO or device there (a terminal named through
-// /dev/stdout among them), which no export may replace by a file.
+// a link. Throws NotARegularFile for a folder, FIFO or device there (a terminal or a pipe named
+// as /dev/stdout among them, which the kernel resolves where a link's text cannot), which no
+// export may replace by a file.
 std::filesystem::path ExportTarget(const std::filesystem::path& target) {
     namespace fs = std::filesystem;
-    constexpr int kLongestChain = 40;  // as the kernel's own limit
+    if (std::string reason = NotRegularReason(target); !reason.empty()) {
+        throw KestrelError(ErrorKind::NotARegularFile, target.string() + " " + reason);
+    }
+    // The kernel's own limit, should the chain become a loop meanwhile.
+    constexpr int kLongestChain = 40;
     fs::path resolved = target;
     std::error_code error;
     for (int hops = 0; fs::is_symlink(fs::symlink_status(resolved, error)); ++hops) {
-        fs::path next = fs::read_symlink(resolved, error);
+        const fs::path next = fs::read_symlink(resolved, error);
         if (error || hops == kLongestChain) {
             throw KestrelError(ErrorKind::NotARegularFile,
-                               target.string() + " is a symbolic link that cannot be followed");
+                               target.string() + " " + NonRegularText(NonRegular::Unfollowable));
         }
         resolved = next.is_absolute() ? next : resolved.parent_path() / next;
-    }
-    if (std::string reason = NotRegularReason(resolved); !reason.empty()) {
-        throw KestrelError(ErrorKind::NotARegularFile,
-                           (resolved == target ? target.string()
-                                               : target.string() + " leads to " + resolved.string() +
-                                                     ", which") +
-                               " " + reason);
     }
     return resolved;
 }

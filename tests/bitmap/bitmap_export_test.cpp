@@ -260,7 +260,7 @@ TEST(ExportBitmap, RefusesATargetThatIsNoRegularFileEvenThroughALink) {
         std::string detail;
     } cases[] = {
         {"fifo.bmp", (dir / "fifo.bmp").string() + " is a FIFO"},
-        {"null.bmp", (dir / "null.bmp").string() + " leads to /dev/null, which is a device"},
+        {"null.bmp", (dir / "null.bmp").string() + " is a device"},
         {"folder.png", (dir / "folder.png").string() + " is a folder"},
         {"loop.bmp", (dir / "loop.bmp").string() + " is a symbolic link that cannot be followed"},
     };
