@@ -18,9 +18,8 @@ BoundedFile OpenImageFile(const std::filesystem::path& file) {
     try {
         return BoundedFile(file, BoundedFile::Mode::Read);
     } catch (const KestrelError&) {
-        if (std::string reason = NotRegularReason(file); !reason.empty()) {
-            throw KestrelError(ErrorKind::InvalidBitmap,
-                               file.string() + " " + reason + ", not a regular file.");
+        if (std::string refusal = NotRegularImageRefusal(file); !refusal.empty()) {
+            throw KestrelError(ErrorKind::InvalidBitmap, std::move(refusal));
         }
         throw;
     }
@@ -51,6 +50,11 @@ std::filesystem::path ExportTarget(const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+std::string NotRegularImageRefusal(const std::filesystem::path& file) {
+    const std::string reason = NotRegularReason(file);
+    return reason.empty() ? reason : file.string() + " " + reason + ", not a regular file.";
+}
 
 std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& file) {
     const BoundedFile in = OpenImageFile(file);

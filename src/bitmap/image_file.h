@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "rom/file_operations.h"
 #include "rom/replacement_file.h"
 
 namespace kestrel {
+
+// Empty when `file` is a regular file or nothing; else the line that refuses it as an image,
+// "PATH is a FIFO, not a regular file.", for the checks that run before the file is read.
+std::string NotRegularImageRefusal(const std::filesystem::path& file);
 
 // The whole file. Throws KestrelError: the file errors of BoundedFile, or InvalidBitmap for a
 // file far larger than any frame's or sheet's image, refused before anything is allocated, and

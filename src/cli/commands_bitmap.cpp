@@ -8,6 +8,8 @@
 
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
+#include "bitmap/bitmap_messages.h"
+#include "bitmap/image_file.h"
 #include "bitmap/import_check.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -95,6 +97,9 @@ int RunImport(const Context& ctx, const Args& args) {
     const StringTable& strings = StringTable::English();
     const LoadedSprite& s = session.sprite;
     const std::filesystem::path bitmap = words[3];
+    if (const std::string refusal = NotRegularImageRefusal(bitmap); !refusal.empty()) {
+        return Fail(ctx, BitmapLoadingError(strings, refusal).text);
+    }
     // A PNG has no colour-depth field to compare; its own reader says what does not fit.
     if (ImageFileTypeOf(bitmap) != ImageFileType::Png) {
         const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "bitmap/bitmap_import.h"
+#include "bitmap/bitmap_messages.h"
+#include "bitmap/image_file.h"
 #include "bitmap/import_check.h"
 #include "rom/palette_users.h"
 #include "shell/file_path.h"
@@ -112,6 +114,12 @@ void frmBMPImport::LoadBitmap(const QString& path) {
 
     const std::int16_t width = session_.sprite.WidthB;
     const std::int16_t height = session_.sprite.HeightB;
+    // A FIFO or folder has no header to compare: say what it is instead.
+    if (const std::string refusal = NotRegularImageRefusal(ToPath(strBitmapPath_));
+        !refusal.empty()) {
+        Tell(BitmapLoadingError(strings_, refusal));
+        return;
+    }
     const ImportMismatchFlags bad = CompareBitmapWithFrame(ToPath(strBitmapPath_), width, height);
     if (importError_.CheckImportMismatch(bad.palette, bad.width, bad.height, strings_)) {
         Tell(importError_.MismatchMessage(strings_));

@@ -480,6 +480,23 @@ class ImportDialogTest : public QObject {
         QCOMPARE(frame.RomBytes(), frame.original);
     }
 
+    void aFolderOrAFifoIsNamedInsteadOfCompared() {
+        Frame frame(16, 32);
+        std::filesystem::create_directory(frame.dir / "folder.bmp");
+        QCOMPARE(::mkfifo((frame.dir / "fifo.png").c_str(), 0600), 0);
+        for (const auto& [name, what] : {std::pair{"folder.bmp", "a folder"}, {"fifo.png", "a FIFO"}}) {
+            Dialog d(frame.session);
+            const QString path = QString::fromStdString((frame.dir / name).string());
+            d.Load(path);
+            QVERIFY(d.Empty());
+            QCOMPARE(d.user.messages.size(), std::size_t{1});
+            QCOMPARE(d.user.messages.front().text,
+                     QStringLiteral("Error during bitmap loading.\r\n") + path +
+                         QStringLiteral(" is ") + QString::fromLatin1(what) +
+                         QStringLiteral(", not a regular file."));
+        }
+    }
+
     void aPaletteOtherSpritesUseIsImportedOnlyOnceConfirmed() {
         OpenedGame o;
         const std::filesystem::path bitmap = o.game.Folder() / "sprite0.bmp";
