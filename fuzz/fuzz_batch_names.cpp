@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     const std::string stem = std::filesystem::path(std::string(name)).stem().string();
-    const std::string spelled =
-        std::to_string(parsed->index) + "_" + std::to_string(parsed->frame);
+    const std::string spelled = std::to_string(parsed->index) + "_" + std::to_string(parsed->frame);
     // Past 2^40 a number reads as that much; below it, exactly as written.
     constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
     if (parsed->index < kSaturated && parsed->frame < kSaturated && stem != spelled) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <new>
+#include <set>
 
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
@@ -11,9 +11,9 @@
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
 #include "rom/palette_users.h"
+#include "rom/regular_file.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
-#include "rom/regular_file.h"
 #include "rom/rom_writer.h"
 
 namespace kestrel {
@@ -77,8 +77,8 @@ FolderName ClassifyEntry(const std::filesystem::directory_entry& entry) {
     if (!parsed) {
         return result;
     }
-    result.file = FrameFile{entry.path(), entry.path().filename().string(), parsed->index,
-                            parsed->frame};
+    result.file =
+        FrameFile{entry.path(), entry.path().filename().string(), parsed->index, parsed->frame};
     if (std::string reason = NotRegularReason(entry.path()); !reason.empty()) {
         result.kind = FolderName::Kind::Refused;
         result.refusal = result.file.name + " " + reason + ", not a regular file.";
@@ -124,12 +124,12 @@ std::vector<std::uint8_t> RomBytes(const RomView& rom, std::int64_t offset, std:
 struct Planned {
     const FrameFile* file = nullptr;
     FramePlace place;
-    std::vector<std::uint8_t> tiles;    // the image part, when asked for
-    bool tilesDiffer = false;           // from the ROM's bytes now
-    std::vector<std::uint8_t> colours;  // the palette part, when asked for
-    bool conflicts = false;             // with another file over a shared place
+    std::vector<std::uint8_t> tiles;            // the image part, when asked for
+    bool tilesDiffer = false;                   // from the ROM's bytes now
+    std::vector<std::uint8_t> colours;          // the palette part, when asked for
+    bool conflicts = false;                     // with another file over a shared place
     std::optional<std::uint8_t> paletteNumber;  // the header's, as shown
-    std::optional<std::uint8_t> slot;   // the header's place in the block, if there
+    std::optional<std::uint8_t> slot;           // the header's place in the block, if there
 };
 
 // How many headers of the block, besides those of the batch's own files, name the palette
@@ -201,13 +201,20 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
                 refuse(file, failure->text);
                 continue;
             }
-            Planned plan{&file,  PlaceOf(scratch.sprite), {}, false, {}, false,
-                         ShownPaletteNumber(scratch.sprite), scratch.sprite.DecodedSlot};
+            Planned plan{&file,
+                         PlaceOf(scratch.sprite),
+                         {},
+                         false,
+                         {},
+                         false,
+                         ShownPaletteNumber(scratch.sprite),
+                         scratch.sprite.DecodedSlot};
             const auto checked = ImportBoundary("ImportAll", strings, [&] {
                 if (parts.image) {
                     RequireTileAlignedFrame(plan.place.width, plan.place.height);
                 }
-                const DecodedPicture picture = ReadPicture(file.path, romPath, plan.place, 1, parts);
+                const DecodedPicture picture =
+                    ReadPicture(file.path, romPath, plan.place, 1, parts);
                 if (parts.image) {
                     plan.tiles = ImageOf(picture);
                     plan.tilesDiffer =

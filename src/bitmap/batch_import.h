@@ -47,10 +47,10 @@ std::optional<FrameName> ParseFrameName(std::string_view fileName);
 
 // Names of the form INDEX_FRAME.bmp or INDEX_FRAME.png (decimal without leading zeros, the
 // extension in any case) are read; others are ignored. Such a name that is not a regular file
-// (a folder, a FIFO, a link that cannot be followed) is refused without being opened. Two files for one frame, a frame
-// outside the sprite's frames, a file its frame refuses, and two files whose palette parts
-// differ for one palette in the ROM are refusals; any refusal means nothing is written. Frames
-// whose bytes already equal the file's are left alone.
+// (a folder, a FIFO, a link that cannot be followed) is refused without being opened. Two files for
+// one frame, a frame outside the sprite's frames, a file its frame refuses, and two files whose
+// palette parts differ for one palette in the ROM are refusals; any refusal means nothing is
+// written. Frames whose bytes already equal the file's are left alone.
 BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::path& folder,
                              ImportParts parts, const StringTable& strings);
 

@@ -63,9 +63,9 @@ std::string OutsideRefusal(const BitmapHeader& header, std::int64_t offset, std:
 // The colour table's entries that lie inside the file, at most the 16 a 4-bit pixel can name.
 std::vector<FileColour> ColourTable(std::span<const std::uint8_t> file,
                                     const BitmapHeader& header) {
-    const std::int64_t entries =
-        header.biClrUsed == 0 ? kBitmapColorCount
-                              : std::min<std::int64_t>(header.biClrUsed, kBitmapColorCount);
+    const std::int64_t entries = header.biClrUsed == 0
+                                     ? kBitmapColorCount
+                                     : std::min<std::int64_t>(header.biClrUsed, kBitmapColorCount);
     const std::int64_t tableOffset = kFileHeaderSize + header.biSize;
     std::vector<FileColour> table;
     for (std::int64_t i = 0; i < entries && tableOffset + 4 * (i + 1) <= header.fileSize; ++i) {
@@ -104,7 +104,8 @@ std::string DecodeImage(std::span<const std::uint8_t> file, const BitmapHeader& 
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height));
     for (std::int64_t y = 0; y < height; ++y) {
         for (std::int64_t x = 0; x < width; ++x) {
-            const std::uint8_t b = rows[static_cast<std::size_t>((height - 1 - y) * (width / 2) + x / 2)];
+            const std::uint8_t b =
+                rows[static_cast<std::size_t>((height - 1 - y) * (width / 2) + x / 2)];
             indices[static_cast<std::size_t>(y * width + x)] =
                 static_cast<std::uint8_t>(x % 2 == 0 ? b >> 4 : b & 0x0F);
         }

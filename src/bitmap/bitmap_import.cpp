@@ -17,7 +17,8 @@ const ImageFormat& ReadFormatOf(const std::filesystem::path& file) {
 
 DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesystem::path& romPath,
                            const FramePlace& place, std::int64_t maxFrames, ImportParts parts) {
-    PictureRequest request{place.width, place.height, maxFrames, {}, parts.byIndex || parts.palette};
+    PictureRequest request{
+        place.width, place.height, maxFrames, {}, parts.byIndex || parts.palette};
     const ImageFormat& format = ReadFormatOf(file);
     if (parts.image && (!request.byIndex || format.HoldsColourPixels())) {
         const RomView rom(romPath);
@@ -90,16 +91,16 @@ std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath
                                          const std::filesystem::path& romPath,
                                          const FramePlace& place, const StringTable& strings,
                                          const WritePolicy& writes) {
-    return ImportFrame("ImportBitmapImage", bitmapPath, romPath, place, ImportParts{},
-                       strings, writes);
+    return ImportFrame("ImportBitmapImage", bitmapPath, romPath, place, ImportParts{}, strings,
+                       writes);
 }
 
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            const FramePlace& place,
                                            const std::filesystem::path& bitmapPath,
                                            const StringTable& strings, const WritePolicy& writes) {
-    return ImportFrame("ImportBitmapPalette", bitmapPath, romPath, place, ImportParts{false, true, false},
-                       strings, writes);
+    return ImportFrame("ImportBitmapPalette", bitmapPath, romPath, place,
+                       ImportParts{false, true, false}, strings, writes);
 }
 
 std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,

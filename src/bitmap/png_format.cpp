@@ -400,10 +400,10 @@ class PngFileFormat final : public ImageFormat {
         picture.height = header.height;
         picture.imageRefusal =
             pixels.indexed
-                ? TakeIndexedPixels(buffer,
-                                    std::span(header.palette)
-                                        .first(static_cast<std::size_t>(header.paletteSize)),
-                                    request, picture)
+                ? TakeIndexedPixels(
+                      buffer,
+                      std::span(header.palette).first(static_cast<std::size_t>(header.paletteSize)),
+                      request, picture)
                 : TakeColourPixels(buffer, request, picture);
         picture.paletteRefusal = TakePalette(header, picture);
         return picture;

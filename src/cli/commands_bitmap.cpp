@@ -85,7 +85,9 @@ int RunImport(const Context& ctx, const Args& args) {
     const auto index = words.size() == 4 ? ByteArgument(words[1]) : std::nullopt;
     const auto frame = words.size() == 4 ? ByteArgument(words[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-index] [--by-id]");
+        return Usage(
+            ctx,
+            "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-index] [--by-id]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {

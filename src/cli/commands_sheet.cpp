@@ -82,7 +82,8 @@ int RunImportSheet(const Context& ctx, const Args& args) {
     const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
     if (!index) {
-        return Usage(ctx, "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index] [--by-id]");
+        return Usage(ctx,
+                     "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index] [--by-id]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {

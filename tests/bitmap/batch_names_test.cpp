@@ -41,8 +41,8 @@ TEST(FrameNames, OnlyPlainDecimalNumbersNameAFrame) {
         }
     }
     // Past any limit, whatever the width of an integer: never wrapped round to a small number.
-    for (const char* huge : {"4294967296_0.png", "18446744073709551616_0.png",
-                             "99999999999999999999999999_0.png"}) {
+    for (const char* huge :
+         {"4294967296_0.png", "18446744073709551616_0.png", "99999999999999999999999999_0.png"}) {
         SCOPED_TRACE(huge);
         const auto parsed = ParseFrameName(huge);
         ASSERT_TRUE(parsed.has_value());

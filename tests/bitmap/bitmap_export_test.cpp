@@ -229,8 +229,8 @@ TEST(ExportBitmap, ALinkKeepsBeingALinkAndAReplacedFileItsPermissions) {
     const FramePlace place{kTiles, 16, 16, kPalette};
     fs::create_directory(dir / "art");
     test::WriteBytes(dir / "art" / "f.bmp", {1, 2, 3});
-    fs::permissions(dir / "art" / "f.bmp", fs::perms::owner_read | fs::perms::owner_write |
-                                               fs::perms::group_read);
+    fs::permissions(dir / "art" / "f.bmp",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("art/f.bmp", dir / "link.bmp");
     fs::create_symlink("link.bmp", dir / "link2.bmp");  // a chain of two
     fs::create_symlink("art/new.bmp", dir / "dangling.bmp");
@@ -266,12 +266,13 @@ TEST(ExportBitmap, RefusesATargetThatIsNoRegularFileEvenThroughALink) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto message = ExportBitmap(dir / c.name, dir / "rom.gba", place,
-                                          ImageFileTypeOf(c.name).value());
+        const auto message =
+            ExportBitmap(dir / c.name, dir / "rom.gba", place, ImageFileTypeOf(c.name).value());
         ASSERT_TRUE(message.has_value());
         EXPECT_EQ(message->text,
                   "Error 482 (The target is not a regular file) in procedure ExportBitmap of "
-                  "BMPSupport\r\n" + c.detail);
+                  "BMPSupport\r\n" +
+                      c.detail);
     }
     EXPECT_TRUE(fs::is_fifo(dir / "fifo.bmp"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));

@@ -121,14 +121,14 @@ inline std::vector<std::uint8_t> ZerosPng(std::size_t matches) {
             }
         }
     };
-    put(1, 1, false);           // the last block
-    put(1, 2, false);           // fixed Huffman codes
-    put(0x30, 8, true);         // literal 0
+    put(1, 1, false);    // the last block
+    put(1, 2, false);    // fixed Huffman codes
+    put(0x30, 8, true);  // literal 0
     for (std::size_t m = 0; m < matches; ++m) {
-        put(0xC5, 8, true);     // length 258
-        put(0, 5, true);        // distance 1
+        put(0xC5, 8, true);  // length 258
+        put(0, 5, true);     // distance 1
     }
-    put(0, 7, true);            // end of block
+    put(0, 7, true);  // end of block
     if (count > 0) {
         z.push_back(static_cast<std::uint8_t>(bits));
     }

@@ -18,6 +18,7 @@
 #include "bitmap/image_format.h"
 #include "bitmap/number_routines.h"
 #include "png_bytes.h"
+#include "reordered_palette.h"
 #include "rom/string_table.h"
 #include "support/english_strings.h"
 #include "support/fixture.h"
@@ -30,6 +31,8 @@ using test::PackIndices;
 using test::PngBytes;
 using test::RawPng;
 using test::ReadBytes;
+using test::Renumbered;
+using test::Reordered;
 using test::RomImage;
 using test::TempDir;
 using test::WriteBytes;
@@ -433,10 +436,9 @@ TEST(PngImport, AShortPaletteRefusesOnlyThePalettePart) {
     TempDir dir;
     WriteBytes(dir / "f.png", PngBytes(PalettePng(4, 12)));
     RomImage(kTiles + 128 + 16, 0xEE).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(
-        ImportBitmap(dir / "f.png", dir / "rom.gba", Place(16, 16), ImportParts{true, false, true},
-                     En()),
-        std::nullopt);
+    ASSERT_EQ(ImportBitmap(dir / "f.png", dir / "rom.gba", Place(16, 16),
+                           ImportParts{true, false, true}, En()),
+              std::nullopt);
     EXPECT_EQ(ReadBytes(dir / "rom.gba")[kTiles], 0x10);  // pixels 0 and 1 of the top row
     const auto palette = ImportBitmapPalette(dir / "rom.gba", Place(16, 16), dir / "f.png", En());
     ASSERT_TRUE(palette.has_value());
@@ -446,27 +448,6 @@ TEST(PngImport, AShortPaletteRefusesOnlyThePalettePart) {
 }
 
 // ---- palettes other programs rewrite in their own order ----
-
-// The frame's tiles with each index i replaced by order[i].
-std::vector<std::uint8_t> Renumbered(const std::vector<std::uint8_t>& tiles,
-                                     const std::array<int, 16>& order) {
-    std::vector<std::uint8_t> out = tiles;
-    for (std::uint8_t& b : out) {
-        b = static_cast<std::uint8_t>(order[b & 0x0F] | order[b >> 4] << 4);
-    }
-    return out;
-}
-
-// The sprite's colours moved so that colour i sits at order[i].
-std::vector<std::uint8_t> Reordered(const std::vector<std::uint8_t>& colours,
-                                    const std::array<int, 16>& order) {
-    std::vector<std::uint8_t> out(32);
-    for (std::size_t i = 0; i < 16; ++i) {
-        out[2 * static_cast<std::size_t>(order[i])] = colours[2 * i];
-        out[2 * static_cast<std::size_t>(order[i]) + 1] = colours[2 * i + 1];
-    }
-    return out;
-}
 
 TEST(PaletteOrder, AReorderedPaletteImportsByColourUnlessTheIndicesAreAskedFor) {
     std::array<int, 16> reversed{}, swapped{};
@@ -528,17 +509,17 @@ TEST(PaletteOrder, AColourOutsideTheSpritesPaletteIsRefusedUnlessTransparent) {
     // The PNG makes colour 0 transparent, so its white is never seen; a bitmap has no such
     // colour and shows it at pixel (0, 0).
     WriteBytes(dir / "f.png", PngFormat().Compose(colours, tiles, 16, 16));
-    ASSERT_EQ(ImportBitmapImage(dir / "f.png", dir / "rom.gba", Place(16, 16), En()),
-              std::nullopt);
+    ASSERT_EQ(ImportBitmapImage(dir / "f.png", dir / "rom.gba", Place(16, 16), En()), std::nullopt);
     EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
     WriteBytes(dir / "f.bmp", BitmapFormat().Compose(colours, tiles, 16, 16));
     const auto refused = ImportBitmapImage(dir / "f.bmp", dir / "rom.gba", Place(16, 16), En());
     ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->text,
-              "Error during bitmap loading.\r\npixel (0, 0) has colour #FFFFFF, which is not in the "
-              "sprite's palette. To make the file's palette the sprite's and take its indices, "
-              "import the palette with the image (--image --palette); to take the indices as "
-              "they are, import by index (--by-index).");
+    EXPECT_EQ(
+        refused->text,
+        "Error during bitmap loading.\r\npixel (0, 0) has colour #FFFFFF, which is not in the "
+        "sprite's palette. To make the file's palette the sprite's and take its indices, "
+        "import the palette with the image (--image --palette); to take the indices as "
+        "they are, import by index (--by-index).");
     EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
     // A palette of the sprite's first 4 colours, whose pixels name indices up to 15.
     RawPng shortPalette = PalettePng(4, 0);
@@ -586,8 +567,8 @@ TEST(PaletteOrder, FilesImageMagickAndPillowRenumberImportToTheArtistsColours) {
     const std::uint16_t five = DistinctColour(5);
     const auto [blue, green, red] = GbaColorBytesToBmpEntry(static_cast<std::uint8_t>(five),
                                                             static_cast<std::uint8_t>(five >> 8));
-    const std::string colour5 =
-        "rgb(" + std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue) + ")";
+    const std::string colour5 = "rgb(" + std::to_string(red) + "," + std::to_string(green) + "," +
+                                std::to_string(blue) + ")";
     struct Made {
         std::string name;
         std::string command;
@@ -600,14 +581,18 @@ TEST(PaletteOrder, FilesImageMagickAndPillowRenumberImportToTheArtistsColours) {
                              "' -draw 'point 3,2' PNG8:'" + (dir / "drawn.png").string() + "'",
                          &drawn});
         files.push_back({"palette.bmp",
-                         "convert '" + ours.string() + "' -alpha off -type Palette -colors 16 "
-                             "BMP3:'" + (dir / "palette.bmp").string() + "'",
+                         "convert '" + ours.string() +
+                             "' -alpha off -type Palette -colors 16 "
+                             "BMP3:'" +
+                             (dir / "palette.bmp").string() + "'",
                          &expected});
     }
     if (python) {
-        const std::string open = "from PIL import Image; im = Image.open('" + ours.string() + "'); ";
+        const std::string open =
+            "from PIL import Image; im = Image.open('" + ours.string() + "'); ";
         files.push_back({"quantized.png",
-                         *python + " -c \"" + open + "q = im.convert('RGB').quantize(16); q.info.clear(); q.save('" +
+                         *python + " -c \"" + open +
+                             "q = im.convert('RGB').quantize(16); q.info.clear(); q.save('" +
                              (dir / "quantized.png").string() + "')\"",
                          &expected});
         files.push_back({"remapped.png",
@@ -623,7 +608,8 @@ TEST(PaletteOrder, FilesImageMagickAndPillowRenumberImportToTheArtistsColours) {
         RomImage blank = source;
         blank.Fill(kTiles, 256, 0x00);
         blank.WriteTo(dir / "rom.gba");
-        const auto message = ImportBitmapImage(dir / made.name, dir / "rom.gba", Place(16, 32), En());
+        const auto message =
+            ImportBitmapImage(dir / made.name, dir / "rom.gba", Place(16, 32), En());
         ASSERT_EQ(message, std::nullopt) << message->text;
         EXPECT_EQ(Range(ReadBytes(dir / "rom.gba"), kTiles, 256), Range(*made.result, kTiles, 256));
     }
@@ -642,8 +628,13 @@ TEST(PngImport, ImageDataPastTheDeclaredRowsIsRefusedWithoutInflatingIt) {
         auto png = ZerosPng(matches);
         if (matches == 0) {
             // The literal alone is one byte: 143 zeros more make the 144 bytes of the rows.
-            png = PngBytes(RawPng{16, 16, 4, 3, {16, {0, 0, 0}},
-                                  std::vector<std::vector<std::uint8_t>>(16, std::vector<std::uint8_t>(8))});
+            png = PngBytes(
+                RawPng{16,
+                       16,
+                       4,
+                       3,
+                       {16, {0, 0, 0}},
+                       std::vector<std::vector<std::uint8_t>>(16, std::vector<std::uint8_t>(8))});
         }
         WriteBytes(dir / "f.png", png);
         const auto message = ImportBitmapImage(dir / "f.png", dir / "rom.gba", Place(16, 16), En());
@@ -667,20 +658,23 @@ TEST(PngImport, TextProfileAndUnknownChunksAreSkipped) {
     std::vector<std::uint8_t> extra;
     // A compressed text that inflates to 258 MB, a profile of garbage, and a private chunk.
     const auto bomb = ZerosPng(1'000'000);
-    const auto idat = std::search(bomb.begin(), bomb.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    const auto idat =
+        std::search(bomb.begin(), bomb.end(), std::begin("IDAT"), std::end("IDAT") - 1);
     std::vector<std::uint8_t> ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
-    const auto length = static_cast<std::size_t>(idat[-4]) << 24 | static_cast<std::size_t>(idat[-3]) << 16 |
-                        static_cast<std::size_t>(idat[-2]) << 8 | static_cast<std::size_t>(idat[-1]);
+    const auto length =
+        static_cast<std::size_t>(idat[-4]) << 24 | static_cast<std::size_t>(idat[-3]) << 16 |
+        static_cast<std::size_t>(idat[-2]) << 8 | static_cast<std::size_t>(idat[-1]);
     ztxt.insert(ztxt.end(), idat + 4, idat + 4 + static_cast<std::ptrdiff_t>(length));
     test::PutChunk(extra, "zTXt", ztxt);
     test::PutChunk(extra, "iCCP", {'p', 0, 0, 1, 2, 3});
     test::PutChunk(extra, "prVt", {1, 2, 3});
     auto png = plain;
-    const auto plainIdat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    const auto plainIdat =
+        std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
     png.insert(plainIdat - 4, extra.begin(), extra.end());
     WriteBytes(dir / "f.png", png);
-    const auto message = ImportBitmap(dir / "f.png", dir / "rom.gba", Place(16, 16),
-                                      ImportParts{true, true}, En());
+    const auto message =
+        ImportBitmap(dir / "f.png", dir / "rom.gba", Place(16, 16), ImportParts{true, true}, En());
     ASSERT_EQ(message, std::nullopt) << message->text;
     EXPECT_EQ(ReadBytes(dir / "rom.gba")[kTiles], 0x10);  // pixels 0 and 1 of the top row
 }

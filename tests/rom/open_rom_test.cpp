@@ -103,8 +103,7 @@ TEST(OpenRom, IncompleteProfilesGiveMessage1200) {
         const OpenOutcome outcome = OpenRom(session, dir / "game.gba", profile, En());
         EXPECT_EQ(outcome.kind, OpenOutcome::Kind::ProfileIncomplete);
         ASSERT_TRUE(outcome.message);
-        const std::string first =
-            c.problem == nullptr ? "" : profile.string() + c.problem + "\r\n";
+        const std::string first = c.problem == nullptr ? "" : profile.string() + c.problem + "\r\n";
         EXPECT_EQ(*outcome.message,
                   (Message{Message::Icon::Warning,
                            first + "Error loading INI Settings for this game..."}));

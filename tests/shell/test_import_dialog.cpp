@@ -484,7 +484,8 @@ class ImportDialogTest : public QObject {
         Frame frame(16, 32);
         std::filesystem::create_directory(frame.dir / "folder.bmp");
         QCOMPARE(::mkfifo((frame.dir / "fifo.png").c_str(), 0600), 0);
-        for (const auto& [name, what] : {std::pair{"folder.bmp", "a folder"}, {"fifo.png", "a FIFO"}}) {
+        for (const auto& [name, what] :
+             {std::pair{"folder.bmp", "a folder"}, {"fifo.png", "a FIFO"}}) {
             Dialog d(frame.session);
             const QString path = QString::fromStdString((frame.dir / name).string());
             d.Load(path);
