@@ -12,6 +12,7 @@ ImportParts PartsOf(const Call& call) {
     ImportParts parts;
     parts.palette = call.Has("palette");
     parts.image = call.Has("image") || !parts.palette;
+    parts.byIndex = call.Has("by-index");
     return parts;
 }
 
@@ -21,6 +22,15 @@ const char* PartsText(ImportParts parts) {
 
 ImageFileType FormatOption(const Call& call) {
     return call.Value("format") == "png" ? ImageFileType::Png : ImageFileType::Bitmap;
+}
+
+std::string AlsoChangesText(int others, int paletteNumber) {
+    if (others <= 0) {
+        return {};
+    }
+    return "; also changes " + std::to_string(others) +
+           (others == 1 ? " sprite that uses palette " : " sprites that use palette ") +
+           std::to_string(paletteNumber);
 }
 
 std::string IndexNoun(const RomSession& session) {

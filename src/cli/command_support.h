@@ -16,7 +16,8 @@
 
 namespace kestrel::cli {
 
-// --image and --palette; with neither, the image alone, as the import dialog starts.
+// --image, --palette and --by-index; with neither part, the image alone, as the import dialog
+// starts.
 ImportParts PartsOf(const Call& call);
 const char* PartsText(ImportParts parts);
 // --format's value.
@@ -31,6 +32,9 @@ int UsageError(std::ostream& err, const Call& call, const std::string& text);
 int Fail(const Context& ctx, const std::string& file, const std::string& text);
 // Where a command's closing summary goes: stdout, or nowhere with --quiet.
 std::ostream& Summary(const Context& ctx);
+// "; also changes 9 sprites that use palette 13" after an import that wrote the palette of
+// sprites besides its own; empty when none shares it.
+std::string AlsoChangesText(int others, int paletteNumber);
 
 // Each returns the exit status when it did not succeed (its message printed), else nothing.
 // ByteArgument: the argument at `position` as a decimal number of 0 to `limit`, read into

@@ -8,6 +8,8 @@
 
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
+#include "bitmap/bitmap_messages.h"
+#include "bitmap/image_file.h"
 #include "bitmap/import_check.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -16,6 +18,7 @@
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
+#include "rom/palette_users.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
 
@@ -92,6 +95,9 @@ int RunImport(const Context& ctx, const Call& call) {
     const std::filesystem::path& bitmap = input->file;
     const StringTable& strings = StringTable::English();
     const LoadedSprite& s = session.sprite;
+    if (const std::string refusal = NotRegularImageRefusal(bitmap); !refusal.empty()) {
+        return Fail(ctx, input->name, BitmapLoadingError(strings, refusal).text);
+    }
     // A PNG has no colour-depth field to compare; its own reader says what does not fit.
     if (ImageFileTypeOf(bitmap) != ImageFileType::Png) {
         const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);
@@ -104,9 +110,13 @@ int RunImport(const Context& ctx, const Call& call) {
                                           strings, session.writes)) {
         return Fail(ctx, input->name, message->text);
     }
-    Summary(ctx) << (call.Has("by-id") ? "Game ID " : "Sprite ") << int{index} << ", frame "
-                 << int{frame} << ": imported " << PartsText(parts) << " from " << input->name
-                 << '\n';
+    std::ostream& summary = Summary(ctx);
+    summary << (call.Has("by-id") ? "Game ID " : "Sprite ") << int{index} << ", frame "
+            << int{frame} << ": imported " << PartsText(parts) << " from " << input->name;
+    if (const auto sharing = parts.palette ? LoadedPaletteSharing(session) : std::nullopt) {
+        summary << AlsoChangesText(sharing->others, sharing->number);
+    }
+    summary << '\n';
     return kSuccess;
 }
 

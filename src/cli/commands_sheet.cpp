@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
 #include "rom/game_ids.h"
+#include "rom/palette_users.h"
 #include "rom/string_table.h"
 
 namespace kestrel::cli {
@@ -100,6 +101,12 @@ int RunImportSheet(const Context& ctx, const Call& call) {
         summary << ", " << outcome.framesInSheet << " frames, " << outcome.framesChanged
                 << " changed";
     }
+    // The palette is the first frame's, whose header names its number.
+    if (parts.palette && !LoadFrame(ctx, session, index, 0)) {
+        if (const auto sharing = LoadedPaletteSharing(session)) {
+            summary << AlsoChangesText(sharing->others, sharing->number);
+        }
+    }
     summary << '\n';
     return kSuccess;
 }
@@ -131,7 +138,11 @@ int RunImportAll(const Context& ctx, const Call& call) {
         }
     }
     summary << (written ? outcome.changed.size() : 0) << " frames changed, " << outcome.unchanged
-            << " unchanged, " << outcome.refused.size() << " refused\n";
+            << " unchanged, " << outcome.refused.size() << " refused";
+    for (const auto& reach : outcome.palettesShared) {
+        summary << AlsoChangesText(reach.others, reach.number);
+    }
+    summary << '\n';
     if (!written) {
         PrintMessage(ctx.err, folder, "Nothing was written.");
         return kFailed;
