@@ -117,8 +117,7 @@ std::string UsageText() {
     std::string text = "Usage: kestrel-cli [OPTIONS] COMMAND ARGUMENTS... [OPTIONS]\n\nCommands:\n";
     for (const CommandSpec& command : kCommands) {
         std::string synopsis = std::string(command.name) + " " + ArgumentsText(command);
-        synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 34), ' ');
-        text += "  " + synopsis + std::string(command.summary) + "\n";
+        text += HelpLine(synopsis, command.summary, 36);
     }
     return text + "\nOptions of every command:\n" +
            OptionLines(kOptions, [](const OptionSpec& o) { return o.global; }) +
@@ -127,7 +126,8 @@ std::string UsageText() {
            "\n"
            "Options go before or after the command and its arguments; -- ends them.\n"
            "The profile is the file --profile names, else the first Sprites.ini found in\n"
-           "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, ../share/kestrel.\n"
+           "$XDG_CONFIG_HOME/kestrel (~/.config/kestrel), beside kestrel-cli, or in\n"
+           "../share/kestrel.\n"
            "Before the first write into a ROM its original is kept as ROM.orig.\n"
            "Exit status: 0 success, 1 failed or refused, 2 wrong usage.\n";
 }

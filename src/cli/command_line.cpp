@@ -52,18 +52,49 @@ std::string UnknownLongOption(std::span<const OptionSpec> options, const std::st
     return "unknown option --" + name;
 }
 
-// One help line: the option's spellings padded to a column, then its help.
+// One help line: the option's spellings, then its help in the column.
 std::string OptionLine(const OptionSpec& option) {
     std::string spelling = option.letter != 0 ? std::string{'-', option.letter, ',', ' '} : "    ";
     spelling += Dashed(option);
     if (!option.value.empty()) {
         spelling += " " + std::string(option.value);
     }
-    spelling.resize(std::max<std::size_t>(spelling.size() + 2, 22), ' ');
-    return "  " + spelling + std::string(option.help) + "\n";
+    return HelpLine(spelling, option.help, 24);
 }
 
 }  // namespace
+
+std::string HelpLine(const std::string& left, std::string_view help, std::size_t column) {
+    constexpr std::size_t kWidth = 79;
+    std::string text = "  " + left;
+    std::size_t at = text.size();
+    const auto startLine = [&] {
+        text += '\n';
+        at = 0;
+    };
+    if (at + 2 > column) {
+        startLine();
+    }
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const std::size_t end = std::min(help.find(' ', start), help.size());
+        const std::string_view word = help.substr(start, end - start);
+        if (at > column && at + 1 + word.size() > kWidth) {
+            startLine();
+        }
+        if (at < column) {
+            text.append(column - at, ' ');
+            at = column;
+        } else {
+            text += ' ';
+            ++at;
+        }
+        text += word;
+        at += word.size();
+        start = end + 1;
+    }
+    return text + "\n";
+}
 
 const std::string& Call::Value(std::string_view option) const {
     static const std::string kNone;
@@ -216,9 +247,7 @@ std::string CommandHelp(const CommandSpec& command, std::span<const OptionSpec> 
     if (!command.arguments.empty()) {
         text += "\nArguments:\n";
         for (const ArgumentSpec& argument : command.arguments) {
-            std::string name(argument.name);
-            name.resize(std::max<std::size_t>(name.size() + 2, 22), ' ');
-            text += "  " + name + std::string(argument.help) + "\n";
+            text += HelpLine(std::string(argument.name), argument.help, 24);
         }
     }
     if (!command.options.empty()) {

@@ -74,6 +74,9 @@ std::string ArgumentsText(const CommandSpec& command);
 std::string Synopsis(const CommandSpec& command);
 // Its synopsis, summary, arguments and options, and the options every command takes.
 std::string CommandHelp(const CommandSpec& command, std::span<const OptionSpec> options);
+// "  LEFT" and then `help` from `column` on, wrapped at 79 characters into that column (from the
+// next line when LEFT reaches it).
+std::string HelpLine(const std::string& left, std::string_view help, std::size_t column);
 // One help line for each option `which` picks.
 std::string OptionLines(std::span<const OptionSpec> options,
                         const std::function<bool(const OptionSpec&)>& which);

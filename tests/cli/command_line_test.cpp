@@ -210,6 +210,16 @@ TEST(CommandLineTable, TrailingOptionalArgumentsMayBeLeftOut) {
     EXPECT_EQ(cli::Synopsis(commands[0]), "kestrel-cli grow [OPTIONS] ROM [SIZE]");
 }
 
+// Help text wraps at 79 columns into its column, starting on the next line after a long name.
+TEST(CommandLineTable, HelpLinesWrapIntoTheirColumn) {
+    EXPECT_EQ(cli::HelpLine("--json", "print JSON", 12), "  --json    print JSON\n");
+    EXPECT_EQ(cli::HelpLine("--a-very-long-option", "its help", 12),
+              "  --a-very-long-option\n            its help\n");
+    const std::string line =
+        cli::HelpLine("X", std::string(70, 'a') + " " + std::string(60, 'b'), 8);
+    EXPECT_EQ(line, "  X     " + std::string(70, 'a') + "\n        " + std::string(60, 'b') + "\n");
+}
+
 // A stream on a full disk: nothing it is given arrives.
 class FullBuffer : public std::streambuf {
   protected:

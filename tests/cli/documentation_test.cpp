@@ -57,6 +57,9 @@ TEST(CliDocumentation, TheManualPageAndTheCompletionKnowEveryCommandAndOption) {
     std::getline(lines, line);
     int commands = 0;
     while (std::getline(lines, line)) {
+        if (line.starts_with("   ")) {
+            continue;  // the summary's next line
+        }
         const std::string synopsis = line.substr(2, line.find("  ", 2) - 2);
         const std::string name = synopsis.substr(0, synopsis.find(' '));
         ++commands;
