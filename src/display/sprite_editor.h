@@ -105,7 +105,7 @@ class SpriteEditor : private DocumentObserver {
     void PushHistory();
     // The cells between the last painted one and the current cell, then the current cell.
     void PaintStroke();
-    void Replay(const HistoryStep& step);
+    void Replay(const std::vector<HistoryStep>& steps);
     void ShowSelectedColor();
     void DocumentChanged(const DocumentChange& change) override;
 

@@ -3,18 +3,43 @@
 namespace kestrel {
 
 UndoHistory::UndoHistory() {
-    entries_.reserve(kCapacity);
+    changes_.reserve(kCapacity);
+    ends_.reserve(kCapacity);
 }
 
-void UndoHistory::Push(const HistoryEntry& entry) {
-    entries_.resize(static_cast<std::size_t>(UndoPos_));
+void UndoHistory::DropRedoableAndMakeRoom() {
+    ends_.resize(static_cast<std::size_t>(UndoPos_));
+    changes_.resize(ends_.empty() ? 0 : ends_.back());
     if (UndoPos_ == kCapacity) {
-        entries_.erase(entries_.begin());
+        const std::size_t oldest = ends_.front();
+        changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(oldest));
+        ends_.erase(ends_.begin());
+        for (std::size_t& end : ends_) {
+            end -= oldest;
+        }
     } else {
         ++UndoPos_;
     }
-    entries_.push_back(entry);
+}
+
+void UndoHistory::Push(const HistoryEntry& entry) {
+    PushGroup(std::span(&entry, 1));
+}
+
+void UndoHistory::PushGroup(std::span<const HistoryEntry> changes) {
+    if (changes.empty()) {
+        return;
+    }
+    DropRedoableAndMakeRoom();
+    changes_.insert(changes_.end(), changes.begin(), changes.end());
+    ends_.push_back(changes_.size());
     UndoTop_ = UndoPos_;
+}
+
+std::span<const HistoryEntry> UndoHistory::EntryChanges(std::int16_t k) const {
+    const auto at = static_cast<std::size_t>(k);
+    const std::size_t begin = at == 1 ? 0 : ends_[at - 2];
+    return std::span(changes_).subspan(begin, ends_[at - 1] - begin);
 }
 
 void UndoHistory::EnableUndoIfApplied() {
@@ -23,36 +48,48 @@ void UndoHistory::EnableUndoIfApplied() {
     }
 }
 
-std::optional<HistoryStep> UndoHistory::Undo() {
+std::vector<HistoryStep> UndoHistory::Undo() {
     if (!undoEnabled_ || UndoPos_ == 0) {
-        return std::nullopt;
+        return {};
     }
     redoEnabled_ = true;
+    const auto changes = EntryChanges(UndoPos_);
     --UndoPos_;
-    const HistoryEntry& entry = entries_[static_cast<std::size_t>(UndoPos_)];
     if (UndoPos_ == 0) {
         undoEnabled_ = false;
     }
-    return HistoryStep{entry.kind, entry.index, entry.oldValue};
+    std::vector<HistoryStep> steps;
+    steps.reserve(changes.size());
+    // Last change first, so a place changed twice in one action ends at its value before it.
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        steps.push_back({it->kind, it->index, it->oldValue});
+    }
+    return steps;
 }
 
-std::optional<HistoryStep> UndoHistory::Redo() {
+std::vector<HistoryStep> UndoHistory::Redo() {
     if (!redoEnabled_ || UndoPos_ >= UndoTop_ ||
-        static_cast<std::size_t>(UndoPos_) >= entries_.size()) {
-        return std::nullopt;
+        static_cast<std::size_t>(UndoPos_) >= ends_.size()) {
+        return {};
     }
     undoEnabled_ = true;
-    const HistoryEntry& entry = entries_[static_cast<std::size_t>(UndoPos_)];
     ++UndoPos_;
+    const auto changes = EntryChanges(UndoPos_);
     if (UndoPos_ == UndoTop_) {
         redoEnabled_ = false;
     }
-    return HistoryStep{entry.kind, entry.index, entry.newValue};
+    std::vector<HistoryStep> steps;
+    steps.reserve(changes.size());
+    for (const HistoryEntry& change : changes) {
+        steps.push_back({change.kind, change.index, change.newValue});
+    }
+    return steps;
 }
 
 void UndoHistory::Clear() {
     UndoPos_ = 0;
-    entries_.clear();
+    changes_.clear();
+    ends_.clear();
     undoEnabled_ = false;
     redoEnabled_ = false;
 }

@@ -136,7 +136,9 @@ void FrameCanvas::paintEvent(QPaintEvent* event) {
 }
 
 void FrameCanvas::AfterInput() {
-    RefreshPixels(input_.TakePainted());
+    // A preview or a selection may have changed anywhere; the frame's own pixels come through
+    // the document.
+    update();
     emit Handled();
 }
 
@@ -178,7 +180,7 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     : QWidget(owner, Qt::Window),
       canvas(nullptr, input_, document),
       document_(document),
-      input_(document, editor, this) {
+      input_(document, editor) {
     setObjectName(QStringLiteral("frmFrameEditor"));
     setWindowTitle(QString::fromStdString(strings.Text(1506)));
     scroller.setObjectName(QStringLiteral("scroller"));
