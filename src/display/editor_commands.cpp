@@ -202,6 +202,42 @@ void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
     session_.Changed = false;
 }
 
+void EditorCommands::GoToFrame(std::uint8_t frame, NavigatorFields& fields) {
+    if (!OfferToSave(fields)) {
+        return;
+    }
+    fields.frame = std::to_string(frame);
+    Go(fields);
+    session_.Changed = false;
+}
+
+void EditorCommands::CopyFrameToNext(NavigatorFields& fields) {
+    const LoadedSprite& sprite = session_.sprite;
+    const std::vector<std::uint8_t> pixels = sprite.Pixels;
+    const auto index = sprite.DecodedIndex;
+    const std::uint8_t frame = sprite.DecodedFrame;
+    GuardedStep(Step::NextFrame, fields);
+    if (sprite.DecodedIndex != index || sprite.DecodedFrame == frame ||
+        sprite.Pixels.size() != pixels.size()) {
+        return;
+    }
+    SpriteDocument& document = editor_.Document();
+    bool changed = false;
+    {
+        EditGroup group(document, nullptr);
+        for (std::size_t i = 0; i < sprite.PixelCount(); ++i) {
+            if (sprite.Pixels[i] != pixels[i]) {
+                document.PaintPixel(i, pixels[i], nullptr);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        document.SetChanged(true, nullptr);
+        document.EnableUndoIfApplied(nullptr);
+    }
+}
+
 void EditorCommands::RunStep(Step step, NavigatorFields& fields) {
     prompt_.ClearSpriteView();
     const bool indexStep = step == Step::PreviousIndex || step == Step::NextIndex;
