@@ -37,8 +37,9 @@ void BM_FrameEditorPaintPerPixel(benchmark::State& state) {
     for (auto _ : state) {
         kestrel::bench::Drag(editor->canvas, path);
         state.PauseTiming();
-        if (window.Editor().History().UndoPos() != static_cast<int>(path.size())) {
-            state.SkipWithError("the drag did not paint every pixel once");
+        // The whole drag is one history entry.
+        if (window.Editor().History().UndoPos() != 1) {
+            state.SkipWithError("the drag was not recorded as one entry");
             break;
         }
         window.mnuReloadSprite.trigger();

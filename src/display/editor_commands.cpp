@@ -189,7 +189,7 @@ void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
     fields.index = std::to_string(index);
     fields.frame = "0";
     Go(fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
 }
 
 void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
@@ -199,7 +199,7 @@ void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
     fields.index = std::to_string(index);
     fields.frame = "0";
     Go(fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
 }
 
 void EditorCommands::GoToFrame(std::uint8_t frame, NavigatorFields& fields) {
@@ -208,7 +208,7 @@ void EditorCommands::GoToFrame(std::uint8_t frame, NavigatorFields& fields) {
     }
     fields.frame = std::to_string(frame);
     Go(fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
 }
 
 void EditorCommands::CopyFrameToNext(NavigatorFields& fields) {

@@ -35,6 +35,17 @@ int FittingZoom(std::int32_t width, std::int32_t height) {
     return kMinFrameZoom;
 }
 
+int ZoomToFit(std::int32_t width, std::int32_t height, std::int32_t areaWidth,
+              std::int32_t areaHeight) {
+    for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it) {
+        if (static_cast<std::int64_t>(width) * *it <= areaWidth &&
+            static_cast<std::int64_t>(height) * *it <= areaHeight) {
+            return *it;
+        }
+    }
+    return kActualSizeZoom;
+}
+
 int ZoomInStep(int zoom) {
     for (const int step : kZoomSteps) {
         if (step > zoom) {
@@ -50,7 +61,7 @@ int ZoomOutStep(int zoom) {
             return *it;
         }
     }
-    return kMinFrameZoom;
+    return std::min(zoom, kMinFrameZoom);
 }
 
 FrameEditorInput::FrameEditorInput(SpriteDocument& document, SpriteEditor& editor)
@@ -59,7 +70,12 @@ FrameEditorInput::FrameEditorInput(SpriteDocument& document, SpriteEditor& edito
 }
 
 void FrameEditorInput::SetZoom(int zoom) {
-    zoom_ = std::clamp(zoom, kMinFrameZoom, kMaxFrameZoom);
+    zoom_ = std::clamp(zoom, kActualSizeZoom, kMaxFrameZoom);
+}
+
+void FrameEditorInput::FitInto(std::int32_t areaWidth, std::int32_t areaHeight) {
+    const GridCell size = FrameSize(document_.session.sprite);
+    SetZoom(ZoomToFit(size.x, size.y, areaWidth, areaHeight));
 }
 
 void FrameEditorInput::FitFrame() {

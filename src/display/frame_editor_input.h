@@ -17,6 +17,8 @@ namespace kestrel {
 
 inline constexpr int kMinFrameZoom = 2;
 inline constexpr int kMaxFrameZoom = 32;
+// "1:1": below the zoom steps, reached only by that command.
+inline constexpr int kActualSizeZoom = 1;
 // The frame editor opens at the largest zoom that keeps the frame inside this square.
 inline constexpr int kFrameFitSide = 512;
 // From this zoom on, lines between the pixels are drawn.
@@ -27,7 +29,11 @@ inline constexpr std::uint8_t kShiftModifier = 1;
 
 // The largest zoom from 2 to 32 at which width x height pixels fit 512 x 512; 2 when none does.
 int FittingZoom(std::int32_t width, std::int32_t height);
-// The next larger and smaller zoom step, staying within 2 ... 32.
+// The largest zoom step (or 1:1) at which width x height pixels fit areaWidth x areaHeight;
+// 1 when none does.
+int ZoomToFit(std::int32_t width, std::int32_t height, std::int32_t areaWidth,
+              std::int32_t areaHeight);
+// The next larger and smaller zoom step, staying within 2 ... 32 (1:1 stays 1:1 going out).
 int ZoomInStep(int zoom);
 int ZoomOutStep(int zoom);
 
@@ -57,6 +63,8 @@ class FrameEditorInput {
     void ZoomOut() { SetZoom(ZoomOutStep(zoom_)); }
     // The fitting zoom of the frame now loaded.
     void FitFrame();
+    // The zoom at which the frame fills an area of the view's pixels best.
+    void FitInto(std::int32_t areaWidth, std::int32_t areaHeight);
 
     FrameTool Tool() const { return tool_; }
     // Places a floating block first.

@@ -29,6 +29,11 @@ TEST(FrameZoom, FittingZoomAndSteps) {
     EXPECT_EQ(ZoomOutStep(2), 2);
     EXPECT_EQ(ZoomOutStep(16), 12);
     EXPECT_EQ(ZoomOutStep(7), 6) << "from a zoom between steps to the step below";
+    EXPECT_EQ(ZoomOutStep(kActualSizeZoom), kActualSizeZoom);
+    EXPECT_EQ(ZoomInStep(kActualSizeZoom), 2);
+    EXPECT_EQ(ZoomToFit(16, 32, 400, 400), 12);
+    EXPECT_EQ(ZoomToFit(64, 64, 100, 1000), 1);
+    EXPECT_EQ(ZoomToFit(64, 64, 128, 128), 2);
 }
 
 class FrameEditorTest : public test::EditorTest {
