@@ -298,7 +298,7 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
                          const StringTable& strings)
     : QWidget(owner, Qt::Window),
       canvas(nullptr, input_, document),
-      strip(this, document),
+      strip(nullptr, document),
       swatches(this, document, editor),
       document_(document),
       editor_(editor),
@@ -394,7 +394,11 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     layout_.addWidget(&toolBar);
     layout_.addWidget(&viewBar);
     layout_.addWidget(&scroller, 1);
-    layout_.addWidget(&strip);
+    stripScroller.setObjectName(QStringLiteral("stripScroller"));
+    stripScroller.setWidget(&strip);
+    stripScroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripScroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout_.addWidget(&stripScroller);
     layout_.addWidget(&swatches);
     layout_.addWidget(&lblStatus);
     connect(&zoomInKey_, &QShortcut::activated, this, &FrameEditor::ZoomIn);
@@ -422,8 +426,9 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
 
 FrameEditor::~FrameEditor() {
     document_.RemoveObserver(*this);
-    // The canvas belongs to the scroll area only while this window lives.
+    // The canvas and the strip belong to their scroll areas only while this window lives.
     scroller.takeWidget();
+    stripScroller.takeWidget();
 }
 
 QAction* FrameEditor::AddKey(const QKeySequence& key, const std::function<void()>& run) {
@@ -456,6 +461,8 @@ void FrameEditor::ShowLayers() {
 
 void FrameEditor::ShowFrames() {
     strip.Reload();
+    stripScroller.setFixedHeight(strip.height() +
+                                 stripScroller.horizontalScrollBar()->sizeHint().height() + 4);
     const int current = document_.session.sprite.DecodedFrame;
     canvas.SetNeighbours(NeighbourImage(strip.Frames(), current - 1),
                          NeighbourImage(strip.Frames(), current + 1));

@@ -100,6 +100,8 @@ class FrameEditor : public QWidget, private DocumentObserver {
     QToolBar viewBar{this};
     QScrollArea scroller{this};
     FrameCanvas canvas;
+    // Holds the strip, which is wider than the window for most sprites.
+    QScrollArea stripScroller{this};
     FrameStrip strip;
     PaletteSwatches swatches;
     QLabel lblZoom{this};

@@ -45,8 +45,7 @@ void FrameStrip::Reload() {
             frames_.push_back(AnimationFrame(session, static_cast<std::uint8_t>(frame)));
         }
     }
-    setMinimumWidth(std::min(static_cast<int>(frames_.size()), 1) * (kThumbSide + kThumbGap));
-    updateGeometry();
+    setFixedSize(sizeHint());
     update();
 }
 
