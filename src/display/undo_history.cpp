@@ -9,16 +9,21 @@ UndoHistory::UndoHistory() {
 
 void UndoHistory::DropRedoableAndMakeRoom() {
     ends_.resize(static_cast<std::size_t>(UndoPos_));
-    changes_.resize(ends_.empty() ? 0 : ends_.back());
-    if (UndoPos_ == kCapacity) {
-        const std::size_t oldest = ends_.front();
-        changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(oldest));
-        ends_.erase(ends_.begin());
-        for (std::size_t& end : ends_) {
-            end -= oldest;
-        }
-    } else {
+    changes_.resize(ends_.empty() ? first_ : ends_.back());
+    if (UndoPos_ < kCapacity) {
         ++UndoPos_;
+        return;
+    }
+    // The oldest entry goes; its changes are given back only once they make up half the
+    // buffer, so that dropping costs no more than recording did.
+    first_ = ends_.front();
+    ends_.erase(ends_.begin());
+    if (first_ > changes_.size() / 2) {
+        changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(first_));
+        for (std::size_t& end : ends_) {
+            end -= first_;
+        }
+        first_ = 0;
     }
 }
 
@@ -38,7 +43,7 @@ void UndoHistory::PushGroup(std::span<const HistoryEntry> changes) {
 
 std::span<const HistoryEntry> UndoHistory::EntryChanges(std::int16_t k) const {
     const auto at = static_cast<std::size_t>(k);
-    const std::size_t begin = at == 1 ? 0 : ends_[at - 2];
+    const std::size_t begin = at == 1 ? first_ : ends_[at - 2];
     return std::span(changes_).subspan(begin, ends_[at - 1] - begin);
 }
 
@@ -90,6 +95,7 @@ void UndoHistory::Clear() {
     UndoPos_ = 0;
     changes_.clear();
     ends_.clear();
+    first_ = 0;
     undoEnabled_ = false;
     redoEnabled_ = false;
 }

@@ -65,11 +65,13 @@ class UndoHistory {
     void DropRedoableAndMakeRoom();
     std::span<const HistoryEntry> EntryChanges(std::int16_t k) const;
 
-    // The changes of all entries one after another; ends_[k - 1] is where entry k's end. The
-    // first UndoPos_ entries are applied, up to UndoTop_ can be redone. UndoTop_ keeps its value
-    // through Clear, as Redo is disabled until the next push anyway.
+    // The changes of all entries one after another from first_ on (those before it belonged to
+    // dropped entries); ends_[k - 1] is where entry k's changes end. The first UndoPos_ entries
+    // are applied, up to UndoTop_ can be redone. UndoTop_ keeps its value through Clear, as Redo
+    // is disabled until the next push anyway.
     std::vector<HistoryEntry> changes_;
     std::vector<std::size_t> ends_;
+    std::size_t first_ = 0;
     std::int16_t UndoPos_ = 0;
     std::int16_t UndoTop_ = 0;
     bool undoEnabled_ = false;

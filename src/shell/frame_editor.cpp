@@ -53,22 +53,11 @@ std::uint8_t ModifiersCode(Qt::KeyboardModifiers modifiers) {
     return modifiers.testFlag(Qt::ShiftModifier) ? kShiftModifier : 0;
 }
 
-QImage NeighbourImage(const std::vector<std::optional<AnimationImage>>& frames, int frame) {
-    if (frame < 0 || frame >= static_cast<int>(frames.size()) ||
-        !frames[static_cast<std::size_t>(frame)]) {
+QImage NeighbourImage(const std::vector<QImage>& frames, int frame) {
+    if (frame < 0 || frame >= static_cast<int>(frames.size())) {
         return {};
     }
-    const AnimationImage& image = *frames[static_cast<std::size_t>(frame)];
-    QImage result(image.width, image.height, QImage::Format_RGB32);
-    for (int y = 0; y < image.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < image.width; ++x) {
-            line[x] =
-                0xFF000000u |
-                static_cast<QRgb>(image.pixels[static_cast<std::size_t>(y * image.width + x)]);
-        }
-    }
-    return result;
+    return frames[static_cast<std::size_t>(frame)];
 }
 
 std::optional<PixelBlock> BlockOfIndices(const QByteArray& bytes) {
@@ -156,11 +145,16 @@ void FrameCanvas::RefreshTile(std::int32_t tile) {
                     sprite.Pixels[static_cast<std::size_t>(t) * kTilePixels +
                                   static_cast<std::size_t>(y * kTileSide + x)];
                 const QRgb colour = Colour(index);
-                line[left + x] = index == 0 && seeThrough ? colour & 0x00FFFFFFu : colour;
+                const QRgb shown = index == 0 && seeThrough ? colour & 0x00FFFFFFu : colour;
+                // Only the pixels that look different are drawn again: a stroke changes one or
+                // two pixels of the tile it tells of.
+                if (line[left + x] != shown) {
+                    line[left + x] = shown;
+                    if (tile >= 0) {
+                        update((left + x) * zoom, (top + y) * zoom, zoom + 1, zoom + 1);
+                    }
+                }
             }
-        }
-        if (tile >= 0) {
-            update(left * zoom, top * zoom, kTileSide * zoom + 1, kTileSide * zoom + 1);
         }
     }
 }
@@ -248,10 +242,31 @@ void FrameCanvas::paintEvent(QPaintEvent* event) {
     }
 }
 
+QRect FrameCanvas::OverlayRect() const {
+    const int zoom = input_.Zoom();
+    QRect cells;
+    for (const PreviewPixel& p : input_.Preview()) {
+        cells |= QRect(p.at.x, p.at.y, 1, 1);
+    }
+    if (const auto selection = input_.Selection()) {
+        cells |= QRect(selection->x, selection->y, selection->width, selection->height);
+    }
+    if (hover_) {
+        cells |= QRect(hover_->x, hover_->y, 1, 1);
+    }
+    if (cells.isEmpty()) {
+        return {};
+    }
+    return QRect(cells.x() * zoom, cells.y() * zoom, cells.width() * zoom, cells.height() * zoom)
+        .adjusted(-1, -1, 2, 2);
+}
+
 void FrameCanvas::AfterInput() {
-    // A preview or a selection may have changed anywhere; the frame's own pixels come through
-    // the document.
-    update();
+    // Only where the preview, the selection or the hover mark was or is now; the frame's own
+    // pixels come through the document.
+    const QRect overlay = OverlayRect();
+    update(overlay_ | overlay);
+    overlay_ = overlay;
     emit Handled();
 }
 
@@ -279,7 +294,8 @@ void FrameCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void FrameCanvas::leaveEvent(QEvent* /*event*/) {
     hover_.reset();
-    update();
+    update(overlay_);
+    overlay_ = OverlayRect();
 }
 
 void FrameCanvas::wheelEvent(QWheelEvent* event) {
@@ -406,12 +422,12 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     connect(&zoomOutKey_, &QShortcut::activated, this, &FrameEditor::ZoomOut);
     connect(&canvas, &FrameCanvas::Handled, this, [this] {
         lblStatus.setText(QString::fromStdString(input_.Status()));
-        swatches.update();
+        swatches.ShowSelected();
         emit Edited();
     });
     connect(&swatches, &PaletteSwatches::Chosen, this, [this](int slot) {
         editor_.SelectColour(static_cast<std::uint8_t>(slot));
-        swatches.update();
+        swatches.ShowSelected();
         emit Edited();
     });
     connect(&swatches, &PaletteSwatches::EditRequested, this, &FrameEditor::ColourEditRequested);
@@ -469,7 +485,7 @@ void FrameEditor::ShowFrames() {
 }
 
 void FrameEditor::ShowEditorState() {
-    swatches.update();
+    swatches.ShowSelected();
 }
 
 QString FrameEditor::Title() const {

@@ -63,6 +63,8 @@ class FrameCanvas : public QWidget {
   private:
     void AfterInput();
     QRgb Colour(std::uint8_t index) const;
+    // Where the preview, the selection and the hover mark lie now, in the canvas's pixels.
+    QRect OverlayRect() const;
 
     FrameEditorInput& input_;
     const SpriteDocument& document_;
@@ -71,6 +73,7 @@ class FrameCanvas : public QWidget {
     QImage next_;
     CanvasLayers layers_;
     std::optional<GridCell> hover_;
+    QRect overlay_;
 };
 
 class FrameEditor : public QWidget, private DocumentObserver {

@@ -1,7 +1,9 @@
 #include "shell/frame_strip.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 #include "display/color.h"
@@ -15,8 +17,13 @@ namespace {
 constexpr int kThumbSide = 48;
 constexpr int kThumbGap = 6;
 constexpr int kSwatchSide = 20;
+constexpr int kRefreshDelayMs = 100;
 
-QImage ImageOf(const AnimationImage& frame) {
+QImage ImageOf(const std::optional<AnimationImage>& read) {
+    if (!read) {
+        return {};
+    }
+    const AnimationImage& frame = *read;
     QImage image(frame.width, frame.height, QImage::Format_RGB32);
     for (int y = 0; y < frame.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -27,6 +34,11 @@ QImage ImageOf(const AnimationImage& frame) {
         }
     }
     return image;
+}
+
+QRect ThumbBox(std::size_t frame) {
+    return {kThumbGap + static_cast<int>(frame) * (kThumbSide + kThumbGap), kThumbGap, kThumbSide,
+            kThumbSide};
 }
 
 }  // namespace
@@ -42,7 +54,7 @@ void FrameStrip::Reload() {
     if (session.sprite.DecodedIndex) {
         const int limit = FrameLimitOf(session, *session.sprite.DecodedIndex);
         for (int frame = 0; frame <= limit; ++frame) {
-            frames_.push_back(AnimationFrame(session, static_cast<std::uint8_t>(frame)));
+            frames_.push_back(ImageOf(AnimationFrame(session, static_cast<std::uint8_t>(frame))));
         }
     }
     setFixedSize(sizeHint());
@@ -50,11 +62,20 @@ void FrameStrip::Reload() {
 }
 
 void FrameStrip::RefreshCurrent() {
-    const std::size_t current = document_.session.sprite.DecodedFrame;
-    if (current < frames_.size()) {
-        frames_[current] = AnimationFrame(document_.session, document_.session.sprite.DecodedFrame);
-        update();
+    // A stroke tells of every tile it touches, pixel by pixel; the picture follows a few times a
+    // second, not at every pixel.
+    if (refreshPending_) {
+        return;
     }
+    refreshPending_ = true;
+    QTimer::singleShot(kRefreshDelayMs, this, [this] {
+        refreshPending_ = false;
+        const std::uint8_t current = document_.session.sprite.DecodedFrame;
+        if (current < frames_.size()) {
+            frames_[current] = ImageOf(AnimationFrame(document_.session, current));
+            update(ThumbBox(current).adjusted(-3, -3, 3, 3));
+        }
+    });
 }
 
 QSize FrameStrip::sizeHint() const {
@@ -62,15 +83,16 @@ QSize FrameStrip::sizeHint() const {
             kThumbSide + 2 * kThumbGap};
 }
 
-void FrameStrip::paintEvent(QPaintEvent* /*event*/) {
+void FrameStrip::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const int current = document_.session.sprite.DecodedFrame;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
-        const QRect box(kThumbGap + static_cast<int>(i) * (kThumbSide + kThumbGap), kThumbGap,
-                        kThumbSide, kThumbSide);
-        if (frames_[i]) {
-            const QImage image = ImageOf(*frames_[i]);
+        const QRect box = ThumbBox(i);
+        if (!event->rect().intersects(box.adjusted(-3, -3, 3, 3))) {
+            continue;
+        }
+        if (const QImage& image = frames_[i]; !image.isNull()) {
             const QSize scaled = image.size().scaled(box.size(), Qt::KeepAspectRatio);
             painter.drawImage(QRect(box.topLeft() + QPoint((box.width() - scaled.width()) / 2,
                                                            (box.height() - scaled.height()) / 2),
@@ -109,6 +131,12 @@ QPoint PaletteSwatches::SwatchCentre(int slot) {
     return {1 + slot * kSwatchSide + kSwatchSide / 2, 1 + kSwatchSide / 2};
 }
 
+void PaletteSwatches::ShowSelected() {
+    if (editor_.SelectedColor() != shown_) {
+        update();
+    }
+}
+
 std::optional<int> PaletteSwatches::SlotAt(QPoint p) const {
     const int slot = (p.x() - 1) / kSwatchSide;
     if (p.x() < 1 || p.y() < 0 || p.y() > kSwatchSide + 1 || slot >= 16) {
@@ -126,6 +154,7 @@ void PaletteSwatches::paintEvent(QPaintEvent* /*event*/) {
         painter.fillRect(box, QColor::fromRgb(static_cast<QRgb>(
                                   GbaColorToDib(colours[static_cast<std::size_t>(slot)]))));
     }
+    shown_ = editor_.SelectedColor();
     const QRect selected(1 + editor_.SelectedColor() * kSwatchSide, 1, kSwatchSide - 1,
                          kSwatchSide - 1);
     painter.setPen(QPen(Qt::white, 1));

@@ -19,9 +19,10 @@ class FrameStrip : public QWidget {
 
     // Reads the pictures again: after another frame or sprite was loaded, or a colour changed.
     void Reload();
-    // The current frame's picture from its edited pixels.
+    // The current frame's picture from its edited pixels, once the events waiting now are done.
     void RefreshCurrent();
-    const std::vector<std::optional<AnimationImage>>& Frames() const { return frames_; }
+    // The pictures at 1x; null for a frame that cannot be read.
+    const std::vector<QImage>& Frames() const { return frames_; }
 
     QSize sizeHint() const override;
 
@@ -34,7 +35,8 @@ class FrameStrip : public QWidget {
 
   private:
     const SpriteDocument& document_;
-    std::vector<std::optional<AnimationImage>> frames_;
+    std::vector<QImage> frames_;
+    bool refreshPending_ = false;
 };
 
 class PaletteSwatches : public QWidget {
@@ -42,6 +44,8 @@ class PaletteSwatches : public QWidget {
   public:
     PaletteSwatches(QWidget* parent, const SpriteDocument& document, const SpriteEditor& editor);
     QSize sizeHint() const override;
+    // Marks the painting colour anew when it changed.
+    void ShowSelected();
     // The middle of swatch `slot`.
     static QPoint SwatchCentre(int slot);
 
@@ -58,6 +62,7 @@ class PaletteSwatches : public QWidget {
     std::optional<int> SlotAt(QPoint p) const;
     const SpriteDocument& document_;
     const SpriteEditor& editor_;
+    int shown_ = -1;
 };
 
 }  // namespace kestrel

@@ -140,14 +140,14 @@ TEST_F(DocumentTest, GroupIsOneEntryUndoneWhole) {
     EXPECT_EQ(document.History().UndoPos(), 0);
 }
 
-// The bound is 1000 entries, a group counting one: after 1001 groups the oldest is gone and the
-// other 1000 undo, each whole.
+// The bound is 1000 entries, a group counting one: after 2001 groups the oldest 1001 are gone
+// and the other 1000 undo, each whole, back to the frame as group 1000 left it.
 TEST_F(DocumentTest, GroupsCountOneTowardsTheBound) {
-    for (int k = 0; k <= UndoHistory::kCapacity; ++k) {
+    const auto colour = [](int k) { return static_cast<std::uint8_t>(k % 15 + 1); };
+    for (int k = 0; k <= 2 * UndoHistory::kCapacity; ++k) {
         EditGroup group(document, nullptr);
-        document.PaintPixel(static_cast<std::size_t>(k % 256),
-                            static_cast<std::uint8_t>(k % 15 + 1), nullptr);
-        document.PaintPixel(300, static_cast<std::uint8_t>(k % 15 + 1), nullptr);
+        document.PaintPixel(static_cast<std::size_t>(k % 256), colour(k), nullptr);
+        document.PaintPixel(300, colour(k), nullptr);
     }
     document.EnableUndoIfApplied(nullptr);
     EXPECT_EQ(document.History().UndoPos(), UndoHistory::kCapacity);
@@ -157,9 +157,10 @@ TEST_F(DocumentTest, GroupsCountOneTowardsTheBound) {
         ++undos;
     }
     EXPECT_EQ(undos, UndoHistory::kCapacity);
-    EXPECT_EQ(session.sprite.Pixels[300], 1) << "the colour of the dropped oldest group";
-    EXPECT_EQ(session.sprite.Pixels[0], 1);
-    EXPECT_EQ(session.sprite.Pixels[1], 0);
+    EXPECT_EQ(session.sprite.Pixels[300], colour(1000));
+    EXPECT_EQ(session.sprite.Pixels[0], colour(768)) << "pixel 0's last write up to group 1000";
+    EXPECT_EQ(session.sprite.Pixels[232], colour(1000)) << "1000 = 3 * 256 + 232";
+    EXPECT_EQ(session.sprite.Pixels[233], colour(745)) << "group 1001 was undone";
 }
 
 }  // namespace
