@@ -563,6 +563,8 @@ void frmKestrel::mnuFrameEditor_Click() {
         connect(editor, &FrameEditor::PasteRefused, this, [this](const QString& text) {
             Tell({Message::Icon::Warning, text.toStdString()});
         });
+        // Placed once shown, when its layout has given it its real size.
+        editor->show();
         editor->PlaceBeside(*this);
     }
     frameEditor_->show();

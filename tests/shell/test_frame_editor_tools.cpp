@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 
 #include "display/color.h"
@@ -51,6 +52,17 @@ class FrameEditorToolsTest : public QObject {
         FrameEditor* editor = OpenEditor(o);
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->windowTitle(), QString("Sprite 0, frame 0"));
+        // Without a window manager the window is placed inside the screen's free area, although
+        // right of the main window there is no room for it.
+        const QRect free = w.screen()->availableGeometry();
+        QVERIFY2(free.contains(editor->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4 outside %5x%6")
+                                .arg(editor->frameGeometry().x())
+                                .arg(editor->frameGeometry().y())
+                                .arg(editor->frameGeometry().width())
+                                .arg(editor->frameGeometry().height())
+                                .arg(free.width())
+                                .arg(free.height())));
 
         ClickAt(editor->swatches, PaletteSwatches::SwatchCentre(5));
         QCOMPARE(w.Editor().SelectedColor(), 5);
