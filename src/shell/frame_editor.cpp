@@ -5,7 +5,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -500,25 +499,6 @@ QString FrameEditor::Title() const {
         title += QStringLiteral(" *");
     }
     return title;
-}
-
-void FrameEditor::PlaceBeside(const QWidget& owner) {
-    const QScreen* screen = owner.screen();
-    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
-    adjustSize();
-    QSize size = frameGeometry().size();
-    if (!free.isEmpty()) {
-        size = size.boundedTo(free.size());
-        resize(size - (frameGeometry().size() - this->size()));
-    }
-    QPoint at = owner.frameGeometry().topRight() + QPoint(8, 0);
-    if (!free.isEmpty()) {
-        at.setX(std::clamp(at.x(), free.left(),
-                           std::max(free.left(), free.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), free.top(),
-                           std::max(free.top(), free.bottom() + 1 - size.height())));
-    }
-    move(at);
 }
 
 void FrameEditor::Rezoomed() {

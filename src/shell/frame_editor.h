@@ -86,8 +86,6 @@ class FrameEditor : public QWidget, private DocumentObserver {
     FrameEditorInput& Input() { return input_; }
     void ZoomIn();
     void ZoomOut();
-    // Places the window right of `owner`, or where it fits, inside the screen's free area.
-    void PlaceBeside(const QWidget& owner);
     // The painting colour may have changed in the main window.
     void ShowEditorState();
     // The window's title: "Sprite 12, frame 3 *", the mark while paint is unsaved.
