@@ -72,9 +72,12 @@ void SpriteDocument::CloseGroup(const DocumentObserver* source) {
         return;
     }
     ShowGroup(source);
-    history_.PushGroup(groupChanges_);
+    if (!groupOutdated_) {
+        history_.PushGroup(groupChanges_);
+    }
     groupChanges_.clear();
     groupShown_ = 0;
+    groupOutdated_ = false;
 }
 
 bool SpriteDocument::PaintPixel(std::size_t index, std::uint8_t colour,
@@ -130,15 +133,24 @@ std::vector<HistoryStep> SpriteDocument::Replay(std::vector<HistoryStep> steps,
 }
 
 std::vector<HistoryStep> SpriteDocument::Undo(const DocumentObserver* source) {
+    // An action still going on (a stroke with the button held) is not yet an entry to go back
+    // behind.
+    if (groupDepth_ > 0) {
+        return {};
+    }
     return Replay(history_.Undo(), source);
 }
 
 std::vector<HistoryStep> SpriteDocument::Redo(const DocumentObserver* source) {
+    if (groupDepth_ > 0) {
+        return {};
+    }
     return Replay(history_.Redo(), source);
 }
 
 void SpriteDocument::ClearHistory(const DocumentObserver* source) {
     history_.Clear();
+    groupOutdated_ = groupDepth_ > 0;
     Notify({DocumentChange::What::History}, source);
 }
 

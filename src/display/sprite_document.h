@@ -45,8 +45,8 @@ class SpriteDocument {
     bool SetColour(std::size_t slot, std::int16_t value, const DocumentObserver* source);
 
     // Takes back or re-applies one entry, a group whole, and returns what was written, in the
-    // order written; empty when the command is disabled. A step whose place no longer exists in
-    // the frame is skipped.
+    // order written; empty when the command is disabled or while a group is open. A step whose
+    // place no longer exists in the frame is skipped.
     std::vector<HistoryStep> Undo(const DocumentObserver* source);
     std::vector<HistoryStep> Redo(const DocumentObserver* source);
 
@@ -81,6 +81,9 @@ class SpriteDocument {
     int groupDepth_ = 0;
     std::vector<HistoryEntry> groupChanges_;
     std::size_t groupShown_ = 0;
+    // The history was cleared (another frame loaded) while the group was open: its changes
+    // name places of a frame no longer there and are not recorded.
+    bool groupOutdated_ = false;
 };
 
 // Collects every pixel and colour change made through the document while it lives into one

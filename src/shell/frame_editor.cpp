@@ -336,9 +336,9 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
         action->setShortcut(QKeySequence(QString(QChar(k.key))));
         action->setCheckable(true);
         toolGroup_.addAction(action);
-        const FrameTool tool = k.tool;
-        connect(action, &QAction::triggered, this, [this, tool] {
-            input_.SetTool(tool);
+        const char key = k.key;
+        connect(action, &QAction::triggered, this, [this, key] {
+            input_.ToolKeyPressed(key);
             AfterCommand();
         });
         toolActions[i] = action;

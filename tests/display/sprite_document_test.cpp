@@ -138,6 +138,21 @@ TEST_F(DocumentTest, GroupIsOneEntryUndoneWhole) {
     // An empty group records nothing.
     { EditGroup nothing(document, nullptr); }
     EXPECT_EQ(document.History().UndoPos(), 0);
+
+    // While a group is open Undo waits; a group the history was cleared under (another frame
+    // loaded meanwhile) is not recorded, as its places belong to the frame gone.
+    PickColour(5);
+    ClickCell(1, 0, kLeftButton);
+    {
+        EditGroup stroke(document, nullptr);
+        document.PaintPixel(100, 4, nullptr);
+        editor.Undo();
+        EXPECT_EQ(Cell(1, 0), 5);
+        editor.ClearUndoHistory();
+        document.PaintPixel(101, 4, nullptr);
+    }
+    EXPECT_EQ(document.History().UndoPos(), 0);
+    EXPECT_FALSE(editor.UndoEnabled());
 }
 
 // The bound is 1000 entries, a group counting one: after 2001 groups the oldest 1001 are gone
