@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -21,6 +23,8 @@ const QColor kCheckerLight(204, 204, 204);
 const QColor kCheckerDark(153, 153, 153);
 constexpr qreal kOnionOpacity = 0.3;
 constexpr int kCheckerSquare = 8;
+// The canvas's room on the smallest screens, below which the frame scrolls.
+constexpr int kMinFrameSide = 64;
 // The clipboard's own form of a block: width and height (16 bits each, little-endian), then one
 // colour index a pixel, row-major. Pasted as it is, so indices survive between sprites.
 const QString kIndicesMime = QStringLiteral("application/x-kestrel-indices");
@@ -436,7 +440,29 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     ShowTool();
     ShowFrames();
     setWindowTitle(Title());
+    fitSide_ = FitSide(owner);
+    FitToSide();
     Rezoomed();
+}
+
+int FrameEditor::FitSide(const QWidget* owner) const {
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return kFrameFitSide;
+    }
+    // Everything around the canvas, and room for a title bar and the frame's borders.
+    const int around = toolBar.sizeHint().height() + viewBar.sizeHint().height() +
+                       stripScroller.height() + swatches.height() + lblStatus.sizeHint().height() +
+                       6 * layout_.spacing() + layout_.contentsMargins().top() +
+                       layout_.contentsMargins().bottom() + 40;
+    const QRect free = screen->availableGeometry();
+    return std::clamp(std::min(free.height() - around, free.width() - 40), kMinFrameSide,
+                      kFrameFitSide);
+}
+
+void FrameEditor::FitToSide() {
+    input_.FitInto(fitSide_, fitSide_);
+    input_.SetZoom(std::max(input_.Zoom(), kMinFrameZoom));
 }
 
 FrameEditor::~FrameEditor() {
@@ -509,7 +535,7 @@ void FrameEditor::Rezoomed() {
         return;
     }
     // Large enough for the frame up to 512 x 512 and the status line; larger frames scroll.
-    const QSize frame = canvas.size().boundedTo(QSize(kFrameFitSide + 1, kFrameFitSide + 1));
+    const QSize frame = canvas.size().boundedTo(QSize(fitSide_ + 1, fitSide_ + 1));
     scroller.setMinimumSize(frame + QSize(4, 4));
     adjustSize();
 }
@@ -626,7 +652,7 @@ void FrameEditor::DocumentChanged(const DocumentChange& change) {
             input_.FrameLoaded();
             if (canvas.FrameImageAt1x().size() != QSize(FrameSize(document_.session.sprite).x,
                                                         FrameSize(document_.session.sprite).y)) {
-                input_.FitFrame();
+                FitToSide();
                 fitting_ = false;
             }
             Rezoomed();

@@ -132,6 +132,10 @@ class FrameEditor : public QWidget, private DocumentObserver {
     void DocumentChanged(const DocumentChange& change) override;
     void Rezoomed();
     void Fit();
+    // The square the frame opens in: 512 x 512, or less where the screen of `owner` has no
+    // room for it and the rest of the window.
+    int FitSide(const QWidget* owner) const;
+    void FitToSide();
     void ShowLayers();
     void ShowTool();
     void ShowFrames();
@@ -146,6 +150,7 @@ class FrameEditor : public QWidget, private DocumentObserver {
     QVBoxLayout layout_{this};
     // Fit was chosen last: the zoom follows the window's size.
     bool fitting_ = false;
+    int fitSide_ = kFrameFitSide;
     QShortcut zoomInKey_{QKeySequence(Qt::CTRL | Qt::Key_Equal), this};
     QShortcut zoomInPlusKey_{QKeySequence(Qt::CTRL | Qt::Key_Plus), this};
     QShortcut zoomOutKey_{QKeySequence(Qt::CTRL | Qt::Key_Minus), this};
