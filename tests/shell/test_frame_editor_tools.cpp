@@ -111,6 +111,16 @@ class FrameEditorToolsTest : public QObject {
         QCOMPARE(o.user.messages.size(), asked + 1);
         QCOMPARE(editor->windowTitle(), QString("Sprite 0, frame 3"));
         QCOMPARE(w.Session().sprite.GraphicsOffset, o.game.GraphicsOffset(0, 3));
+
+        // Copy Frame to Next: frame 4 holds frame 3's pixels as unsaved paint; O shows the
+        // neighbours under index 0.
+        const std::vector<std::uint8_t> frame3 = w.Session().sprite.Pixels;
+        editor->actCopyToNext->trigger();
+        QCOMPARE(editor->windowTitle(), QString("Sprite 0, frame 4 *"));
+        QVERIFY(w.Session().sprite.Pixels == frame3);
+        QVERIFY(!editor->actOnionSkin->isChecked());
+        QTest::keyClick(editor, Qt::Key_O);
+        QVERIFY(editor->actOnionSkin->isChecked());
         o.user.answers.push_back(Answer::No);
     }
 
