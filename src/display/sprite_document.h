@@ -50,7 +50,7 @@ class SpriteDocument {
     std::vector<HistoryStep> Undo(const DocumentObserver* source);
     std::vector<HistoryStep> Redo(const DocumentObserver* source);
 
-    UndoHistory& History() { return history_; }
+    // The history changes only through the operations above and below.
     const UndoHistory& History() const { return history_; }
     // Forgets the history; the Undo and Redo commands follow.
     void ClearHistory(const DocumentObserver* source);
