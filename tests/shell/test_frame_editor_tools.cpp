@@ -183,6 +183,12 @@ class FrameEditorToolsTest : public QObject {
                      QString("1, 0: #%1").arg(missing & 0xFFFFFF, 6, 16, QChar('0')).toUpper()),
                  qPrintable(o.user.messages.back().text));
         QVERIFY(!editor->Input().Floating().has_value());
+
+        // Last: a double click on a swatch edits its colour through the colour dialog.
+        o.user.colours.push_back(QColor(0, 0, 0));
+        QTest::mouseDClick(&editor->swatches, Qt::LeftButton, {}, PaletteSwatches::SwatchCentre(2));
+        QCOMPARE(o.user.colourRequests.size(), std::size_t{1});
+        QCOMPARE(w.Session().sprite.Palette[2] & 0x7FFF, 0);
         o.user.answers.push_back(Answer::No);
     }
 };
