@@ -372,6 +372,12 @@ std::optional<PixelBlock> FrameEditorInput::CutSelection() {
 }
 
 void FrameEditorInput::Paste(PixelBlock block, GridCell at) {
+    // A block larger than the frame keeps its top-left part, all that can ever be placed at once.
+    const GridCell size = FrameSize(document_.session.sprite);
+    if (block.width > size.x || block.height > size.y) {
+        block =
+            CopyOf(block, {0, 0, std::min(block.width, size.x), std::min(block.height, size.y)});
+    }
     if (block.width <= 0 || block.height <= 0) {
         return;
     }

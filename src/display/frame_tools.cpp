@@ -125,6 +125,18 @@ PixelBlock FlippedBlock(const PixelBlock& block, bool horizontal) {
     return flipped;
 }
 
+PixelBlock CopyOf(const PixelBlock& block, const FrameRect& rect) {
+    PixelBlock part{rect.width, rect.height, {}};
+    part.indices.reserve(static_cast<std::size_t>(rect.width) *
+                         static_cast<std::size_t>(rect.height));
+    for (std::int32_t y = 0; y < rect.height; ++y) {
+        for (std::int32_t x = 0; x < rect.width; ++x) {
+            part.indices.push_back(block.At(rect.x + x, rect.y + y));
+        }
+    }
+    return part;
+}
+
 PixelBlock SolidBlock(std::int32_t width, std::int32_t height, std::uint8_t index) {
     return {width, height,
             std::vector<std::uint8_t>(

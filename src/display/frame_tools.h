@@ -77,6 +77,8 @@ struct PixelBlock {
 // The pixels under `rect`, which must lie inside the frame.
 PixelBlock CopyBlock(const LoadedSprite& sprite, const FrameRect& rect);
 PixelBlock FlippedBlock(const PixelBlock& block, bool horizontal);
+// The part of `block` under `rect`, which must lie inside it.
+PixelBlock CopyOf(const PixelBlock& block, const FrameRect& rect);
 // A block of `width` x `height` pixels of one index.
 PixelBlock SolidBlock(std::int32_t width, std::int32_t height, std::uint8_t index);
 

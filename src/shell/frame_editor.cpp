@@ -607,8 +607,12 @@ void FrameEditor::Paste() {
         block = BlockOfIndices(data->data(kIndicesMime));
     }
     if (!block && data->hasImage()) {
-        const QImage image =
-            qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+        // No more than the frame can hold: a screenshot-sized image would be matched, and
+        // drawn while it floats, for nothing.
+        const QImage whole = qvariant_cast<QImage>(data->imageData());
+        const GridCell size = FrameSize(document_.session.sprite);
+        const QImage image = whole.copy(QRect(0, 0, size.x, size.y).intersected(whole.rect()))
+                                 .convertToFormat(QImage::Format_ARGB32);
         std::vector<std::uint32_t> argb;
         argb.reserve(static_cast<std::size_t>(image.width()) *
                      static_cast<std::size_t>(image.height()));

@@ -291,6 +291,17 @@ TEST_F(FrameEditorTest, PasteFloatsUntilPlacedAndIsCutToTheFrame) {
     EXPECT_EQ(Pixel(1, 0), 2);
     EXPECT_EQ(Pixel(14, 31), 1) << "the frame outside the block is left alone";
     EXPECT_EQ(input.Selection(), (FrameRect{8, 8, 1, 1})) << "the click marks a new selection";
+
+    // A block wider and taller than the frame keeps its top-left 16 x 32 pixels.
+    PixelBlock wide = SolidBlock(40, 50, 4);
+    wide.indices[15] = 9;
+    wide.indices[16] = 8;
+    input.Paste(wide, {0, 0});
+    ASSERT_TRUE(input.Floating());
+    EXPECT_EQ(input.Floating()->block.width, 16);
+    EXPECT_EQ(input.Floating()->block.height, 32);
+    EXPECT_EQ(input.Floating()->block.At(15, 0), 9);
+    EXPECT_EQ(input.Floating()->block.At(0, 1), 4);
 }
 
 }  // namespace
