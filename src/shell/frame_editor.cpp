@@ -377,17 +377,11 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
         connect(layer.action, &QAction::toggled, this, &FrameEditor::ShowLayers);
     }
 
-    // Keys of the selection and the clipboard.
-    const auto flip = [this](bool horizontal) {
-        return [this, horizontal] {
-            if (input_.Selection()) {
-                input_.FlipSelection(horizontal);
-            }
-        };
-    };
-    AddKey(QKeySequence(Qt::Key_H), flip(true));
-    AddKey(QKeySequence(Qt::Key_V), flip(false));
-    AddKey(QKeySequence(Qt::Key_Delete), [this] { input_.DeleteSelection(); });
+    // Keys of the selection and the clipboard. Those that act on a selection are enabled only
+    // while there is one, so that without it the arrow keys scroll the view.
+    selectionKeys_ = {AddKey(QKeySequence(Qt::Key_H), [this] { input_.FlipSelection(true); }),
+                      AddKey(QKeySequence(Qt::Key_V), [this] { input_.FlipSelection(false); }),
+                      AddKey(QKeySequence(Qt::Key_Delete), [this] { input_.DeleteSelection(); })};
     AddKey(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { input_.SelectAll(); });
     AddKey(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { Copy(); });
     AddKey(QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Cut(); });
@@ -403,11 +397,8 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     for (const auto& a : arrows) {
         const int dx = a.dx;
         const int dy = a.dy;
-        AddKey(QKeySequence(a.key), [this, dx, dy] {
-            if (input_.Selection()) {
-                input_.MoveSelection(dx, dy);
-            }
-        });
+        selectionKeys_.push_back(
+            AddKey(QKeySequence(a.key), [this, dx, dy] { input_.MoveSelection(dx, dy); }));
     }
 
     layout_.addWidget(&toolBar);
@@ -426,6 +417,7 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     connect(&canvas, &FrameCanvas::Handled, this, [this] {
         lblStatus.setText(QString::fromStdString(input_.Status()));
         swatches.ShowSelected();
+        ShowSelectionKeys();
         emit Edited();
     });
     connect(&swatches, &PaletteSwatches::Chosen, this, [this](int slot) {
@@ -438,6 +430,7 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     document_.AddObserver(*this);
     canvas.SetLayers({});
     ShowTool();
+    ShowSelectionKeys();
     ShowFrames();
     setWindowTitle(Title());
     fitSide_ = FitSide(owner);
@@ -483,8 +476,16 @@ QAction* FrameEditor::AddKey(const QKeySequence& key, const std::function<void()
     return action;
 }
 
+void FrameEditor::ShowSelectionKeys() {
+    const bool selection = input_.Selection().has_value();
+    for (QAction* key : selectionKeys_) {
+        key->setEnabled(selection);
+    }
+}
+
 void FrameEditor::AfterCommand() {
     ShowTool();
+    ShowSelectionKeys();
     canvas.update();
     emit Edited();
 }
@@ -654,6 +655,7 @@ void FrameEditor::DocumentChanged(const DocumentChange& change) {
             break;
         case DocumentChange::What::Frame:
             input_.FrameLoaded();
+            ShowSelectionKeys();
             if (canvas.FrameImageAt1x().size() != QSize(FrameSize(document_.session.sprite).x,
                                                         FrameSize(document_.session.sprite).y)) {
                 FitToSide();

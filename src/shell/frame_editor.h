@@ -138,6 +138,7 @@ class FrameEditor : public QWidget, private DocumentObserver {
     void FitToSide();
     void ShowLayers();
     void ShowTool();
+    void ShowSelectionKeys();
     void ShowFrames();
     void AfterCommand();
     QAction* AddKey(const QKeySequence& key, const std::function<void()>& run);
@@ -147,6 +148,7 @@ class FrameEditor : public QWidget, private DocumentObserver {
     const StringTable& strings_;
     FrameEditorInput input_;
     QActionGroup toolGroup_{this};
+    std::vector<QAction*> selectionKeys_;
     QVBoxLayout layout_{this};
     // Fit was chosen last: the zoom follows the window's size.
     bool fitting_ = false;

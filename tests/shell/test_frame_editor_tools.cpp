@@ -158,10 +158,11 @@ class FrameEditorToolsTest : public QObject {
         QApplication::clipboard()->setImage(foreign);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         QVERIFY(editor->Input().Floating().has_value());
+        QTest::keyClick(editor, Qt::Key_Right);  // the arrow keys move what floats
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(FramePixelIndexAt(w, 0, 0), 3);
-        QCOMPARE(FramePixelIndexAt(w, 1, 0), 0);
-        QCOMPARE(FramePixelIndexAt(w, 2, 0), 9);
+        QCOMPARE(FramePixelIndexAt(w, 1, 0), 3);
+        QCOMPARE(FramePixelIndexAt(w, 2, 0), 0);
+        QCOMPARE(FramePixelIndexAt(w, 3, 0), 9);
         QCOMPARE(w.Editor().History().UndoPos(), 2);  // the eraser's click and the paste
 
         // A colour no entry of the palette has, shown or stored.
