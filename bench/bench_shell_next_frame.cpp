@@ -1,5 +1,6 @@
 // CPU cost of Next Frame through the real window on a 64 x 64 frame: the load from the ROM, the
-// decode and the three views (frame, tile canvas, palette) drawn on the offscreen platform.
+// decode and the three views (frame, tile canvas, palette) drawn on the offscreen platform; and
+// the same with the frame editor open, which reads every frame of the sprite for its strip.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -30,6 +31,26 @@ void BM_NextFrame64x64(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NextFrame64x64)->Unit(benchmark::kMicrosecond);
+
+void BM_NextFrame64x64WithFrameEditor(benchmark::State& state) {
+    ShellBench bench;
+    if (!kestrel::bench::OpenSprite64(bench, state)) {
+        return;
+    }
+    kestrel::frmKestrel& window = bench.window;
+    window.mnuFrameEditor.trigger();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.mnuNextFrame.trigger();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (window.txtSpriteFrame.text() == "6") {
+            window.txtSpriteFrame.setText("0");
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NextFrame64x64WithFrameEditor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextFrame64x64)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
