@@ -115,11 +115,7 @@ void FrameCanvas::Rebuild() {
     const LoadedSprite& sprite = document_.session.sprite;
     const GridCell size = FrameSize(sprite);
     frame_ = QImage(size.x, size.y, QImage::Format_ARGB32);
-    for (int y = 0; y < size.y; ++y) {
-        for (int x = 0; x < size.x; ++x) {
-            frame_.setPixel(x, y, 0);
-        }
-    }
+    frame_.fill(0);
     RefreshTile(-1);
     const int zoom = input_.Zoom();
     // One pixel more for the closing grid line on the right and at the bottom.
