@@ -143,6 +143,34 @@ PixelBlock SolidBlock(std::int32_t width, std::int32_t height, std::uint8_t inde
                 static_cast<std::size_t>(width) * static_cast<std::size_t>(height), index)};
 }
 
+std::vector<std::uint8_t> BlockBytes(const PixelBlock& block) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(4 + block.indices.size());
+    for (const std::int32_t size : {block.width, block.height}) {
+        bytes.push_back(static_cast<std::uint8_t>(size & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(size >> 8 & 0xFF));
+    }
+    for (const std::uint8_t index : block.indices) {
+        bytes.push_back(index);
+    }
+    return bytes;
+}
+
+std::optional<PixelBlock> BlockOfBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 4) {
+        return std::nullopt;
+    }
+    const std::int32_t width = bytes[0] | bytes[1] << 8;
+    const std::int32_t height = bytes[2] | bytes[3] << 8;
+    const auto indices = bytes.subspan(4);
+    if (width == 0 || height == 0 ||
+        indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
+        std::ranges::any_of(indices, [](std::uint8_t index) { return index >= 16; })) {
+        return std::nullopt;
+    }
+    return PixelBlock{width, height, {indices.begin(), indices.end()}};
+}
+
 std::vector<PixelWrite> BlockWrites(const LoadedSprite& sprite, const PixelBlock& block,
                                     GridCell at) {
     std::vector<PixelWrite> writes;

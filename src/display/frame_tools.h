@@ -82,6 +82,13 @@ PixelBlock CopyOf(const PixelBlock& block, const FrameRect& rect);
 // A block of `width` x `height` pixels of one index.
 PixelBlock SolidBlock(std::int32_t width, std::int32_t height, std::uint8_t index);
 
+// The clipboard's own form of a block, so that indices survive between sprites: width and height
+// (16 bits each, little-endian), then one index a pixel, row-major.
+std::vector<std::uint8_t> BlockBytes(const PixelBlock& block);
+// nullopt for bytes that are not such a block: a size of 0, a length that does not match it, an
+// index above 15.
+std::optional<PixelBlock> BlockOfBytes(std::span<const std::uint8_t> bytes);
+
 // One pixel write of a tool, already cut to the frame.
 struct PixelWrite {
     std::size_t index = 0;  // into Pixels

@@ -35,9 +35,8 @@ void SpriteDocument::NotifySteps(std::span<const HistoryStep> steps,
             tiles.push_back(static_cast<std::int32_t>(step.index / kTilePixels));
         }
     }
-    std::ranges::sort(tiles);
-    const auto [first, last] = std::ranges::unique(tiles);
-    tiles.erase(first, last);
+    std::sort(tiles.begin(), tiles.end());
+    tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
     if (palette) {
         Notify({DocumentChange::What::Palette}, source);
     }

@@ -25,8 +25,7 @@ constexpr qreal kOnionOpacity = 0.3;
 constexpr int kCheckerSquare = 8;
 // The canvas's room on the smallest screens, below which the frame scrolls.
 constexpr int kMinFrameSide = 64;
-// The clipboard's own form of a block: width and height (16 bits each, little-endian), then one
-// colour index a pixel, row-major. Pasted as it is, so indices survive between sprites.
+// The clipboard's own form of a block (BlockBytes), pasted as it is.
 const QString kIndicesMime = QStringLiteral("application/x-kestrel-indices");
 
 std::int16_t ButtonCode(Qt::MouseButton button) {
@@ -61,26 +60,6 @@ QImage NeighbourImage(const std::vector<QImage>& frames, int frame) {
         return {};
     }
     return frames[static_cast<std::size_t>(frame)];
-}
-
-std::optional<PixelBlock> BlockOfIndices(const QByteArray& bytes) {
-    if (bytes.size() < 4) {
-        return std::nullopt;
-    }
-    const auto byte = [&](int i) { return static_cast<std::uint8_t>(bytes[i]); };
-    const int width = byte(0) | byte(1) << 8;
-    const int height = byte(2) | byte(3) << 8;
-    if (width == 0 || height == 0 || bytes.size() != 4 + qsizetype(width) * height) {
-        return std::nullopt;
-    }
-    PixelBlock block{width, height, {}};
-    for (qsizetype i = 4; i < bytes.size(); ++i) {
-        if (byte(static_cast<int>(i)) >= 16) {
-            return std::nullopt;
-        }
-        block.indices.push_back(byte(static_cast<int>(i)));
-    }
-    return block;
 }
 
 }  // namespace
@@ -575,17 +554,11 @@ void FrameEditor::Copy() {
             image.setPixel(x, y, argb[static_cast<std::size_t>(y * block->width + x)]);
         }
     }
-    QByteArray indices;
-    indices.append(static_cast<char>(block->width & 0xFF));
-    indices.append(static_cast<char>(block->width >> 8));
-    indices.append(static_cast<char>(block->height & 0xFF));
-    indices.append(static_cast<char>(block->height >> 8));
-    for (const std::uint8_t index : block->indices) {
-        indices.append(static_cast<char>(index));
-    }
+    const std::vector<std::uint8_t> indices = BlockBytes(*block);
     auto* data = new QMimeData;
     data->setImageData(image);
-    data->setData(kIndicesMime, indices);
+    data->setData(kIndicesMime, QByteArray(reinterpret_cast<const char*>(indices.data()),
+                                           static_cast<qsizetype>(indices.size())));
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -601,7 +574,9 @@ void FrameEditor::Paste() {
     }
     std::optional<PixelBlock> block;
     if (data->hasFormat(kIndicesMime)) {
-        block = BlockOfIndices(data->data(kIndicesMime));
+        const QByteArray bytes = data->data(kIndicesMime);
+        block = BlockOfBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                       static_cast<std::size_t>(bytes.size())));
     }
     if (!block && data->hasImage()) {
         // No more than the frame can hold: a screenshot-sized image would be matched, and

@@ -41,6 +41,28 @@ TEST_F(FrameTools, ForeignImageMatchesThePaletteOrNamesTheFirstMiss) {
     EXPECT_FALSE(BlockOfImage(image, 4, 2, session.sprite).block) << "too few pixels";
 }
 
+// The clipboard's own form: a round trip, and every malformed variant refused.
+TEST_F(FrameTools, BlockBytesRoundTripAndRefuseMalformedInput) {
+    const PixelBlock block{300, 1, std::vector<std::uint8_t>(300, 15)};
+    const std::vector<std::uint8_t> bytes = BlockBytes(block);
+    EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4)),
+              (std::vector<std::uint8_t>{0x2C, 0x01, 0x01, 0x00}));
+    ASSERT_TRUE(BlockOfBytes(bytes));
+    EXPECT_EQ(*BlockOfBytes(bytes), block);
+    const std::vector<std::uint8_t> bad[] = {
+        {},
+        {1, 0, 1},
+        {0, 0, 1, 0},
+        {1, 0, 0, 0},
+        {2, 0, 1, 0, 3},
+        {1, 0, 1, 0, 3, 4},
+        {1, 0, 1, 0, 16},
+    };
+    for (const auto& b : bad) {
+        EXPECT_FALSE(BlockOfBytes(b)) << b.size() << " bytes";
+    }
+}
+
 TEST_F(FrameTools, ShapesKeepTheirEndPoints) {
     EXPECT_EQ(RectangleCells({3, 3}, {3, 3}, false), (std::vector<GridCell>{{3, 3}}));
     EXPECT_EQ(RectangleCells({4, 1}, {2, 2}, false).size(), 6u);
