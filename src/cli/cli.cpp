@@ -28,6 +28,8 @@ constexpr const char* kUsageText =
     "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
     "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
+    "  find-tables ROM [--json]               find the sprite tables of any ROM of these games\n"
+    "                                         and print a profile section for them\n"
     "\n"
     "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
     "game's own sprite numbering (its pointer table) instead of header slots.\n"
@@ -83,7 +85,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
         {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
         {"import-all", RunImportAll}, {"set-color", RunSetColor},
-        {"list", RunList},
+        {"list", RunList}, {"find-tables", RunFindTables},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "rom/string_table.h"
+
 namespace kestrel {
 
 ErrorKind FileErrorKind(int err) {
@@ -11,10 +13,12 @@ ErrorKind FileErrorKind(int err) {
             return ErrorKind::FileNotFound;
         case EACCES:
         case EPERM:
-        case EROFS:
             return ErrorKind::PermissionDenied;
+        case EROFS:
+            return ErrorKind::ReadOnlyFileSystem;
         case ENOSPC:
         case EDQUOT:
+            return ErrorKind::NoSpace;
         case EIO:
             return ErrorKind::DeviceIoError;
         default:
@@ -60,6 +64,14 @@ std::string_view Describe(ErrorKind kind) {
             return "The rollback journal could not be written";
         case ErrorKind::RestoreFailed:
             return "The earlier bytes could not be put back; the journal keeps them";
+        case ErrorKind::AnotherWriter:
+            return "Another program is writing this ROM";
+        case ErrorKind::OriginalUnusable:
+            return "The kept original is not usable";
+        case ErrorKind::NoSpace:
+            return "No space left on the device";
+        case ErrorKind::ReadOnlyFileSystem:
+            return "The file system is read-only";
         case ErrorKind::GameIdOutsideTable:
             return "Game ID outside the sprite pointer table";
         case ErrorKind::InvalidBitmap:
@@ -79,6 +91,14 @@ std::string ProcedureFailureMessage(const KestrelError& error, std::string_view 
                                     std::string_view module) {
     return "Error " + std::to_string(error.Number()) + " (" + std::string(error.Description()) +
            ") in procedure " + std::string(procedure) + " of " + std::string(module);
+}
+
+std::string WriteFailureMessage(const KestrelError& error, std::string_view procedure) {
+    std::string text = ProcedureFailureMessage(error, procedure);
+    if (error.Kind() == ErrorKind::OriginalUnusable) {
+        text += std::string(kCrLf) + error.Detail();
+    }
+    return text;
 }
 
 }  // namespace kestrel

@@ -28,6 +28,10 @@ enum class ErrorKind : int {
     JournalPending = 387,
     JournalWriteFailed = 388,
     RestoreFailed = 389,
+    AnotherWriter = 390,
+    OriginalUnusable = 391,
+    NoSpace = 392,
+    ReadOnlyFileSystem = 393,
     GameIdOutsideTable = 405,
     InvalidBitmap = 481,
 };
@@ -58,5 +62,8 @@ class KestrelError : public std::runtime_error {
 // bitmap routines name their own module.
 std::string ProcedureFailureMessage(const KestrelError& error, std::string_view procedure,
                                     std::string_view module = "frmKestrel");
+// The same for a write into the ROM. A kept original that does not count is the one failure the
+// user must mend by hand: its name and what is wrong with it follow on a second line.
+std::string WriteFailureMessage(const KestrelError& error, std::string_view procedure);
 
 }  // namespace kestrel

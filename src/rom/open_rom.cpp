@@ -8,6 +8,8 @@
 #include "rom/ini_file.h"
 #include "rom/rom_writer.h"
 #include "rom/sprite_load.h"
+#include "rom/table_finder.h"
+#include "rom/table_references.h"
 
 namespace kestrel {
 
@@ -23,6 +25,9 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
         identity.revision = rom.ReadByte(kRevisionOffset);
     }
     identity.lookup = FindGameProfile(profilePath, identity.gameCode, identity.revision);
+    if (identity.lookup.profile) {
+        identity.origins = FollowTableReferences(rom, *identity.lookup.profile);
+    }
     // A pointer table that does not fit in this ROM names no sprite at all: the profile is
     // wrong for this file, just as an unreadable offset would be.
     if (const auto& profile = identity.lookup.profile;
@@ -35,13 +40,6 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
 
 namespace {
 
-std::string WithPath(std::string text, const std::filesystem::path& path) {
-    if (const std::size_t at = text.find("%1"); at != std::string::npos) {
-        text.replace(at, 2, path.string());
-    }
-    return text;
-}
-
 std::optional<Message> RecoveryMessage(const Recovery& recovery,
                                        const std::filesystem::path& journal,
                                        const StringTable& strings) {
@@ -49,14 +47,57 @@ std::optional<Message> RecoveryMessage(const Recovery& recovery,
         case Recovery::Kind::None:
             return std::nullopt;
         case Recovery::Kind::Restored:
-            return Message{Message::Icon::Warning, WithPath(strings.Text(1300), journal)};
+            return Message{Message::Icon::Warning,
+                           WithArguments(strings.Text(1300), journal.string())};
         case Recovery::Kind::Damaged:
-            return Message{Message::Icon::Critical, WithPath(strings.Text(1301), journal)};
+            return Message{Message::Icon::Critical,
+                           WithArguments(strings.Text(1301), journal.string())};
         case Recovery::Kind::Failed:
-            return Message{Message::Icon::Critical, WithPath(strings.Text(1302), journal) +
-                                                        std::string(kCrLf) + recovery.detail};
+            return Message{Message::Icon::Critical,
+                           WithArguments(strings.Text(1302), journal.string()) +
+                               std::string(kCrLf) + recovery.detail};
+        case Recovery::Kind::InProgress:
+            return Message{Message::Icon::Warning,
+                           WithArguments(strings.Text(1320), journal.string())};
+        case Recovery::Kind::OtherFile:
+            return Message{Message::Icon::Critical,
+                           WithArguments(strings.Text(1321), journal.string())};
+        case Recovery::Kind::Changed:
+            return Message{Message::Icon::Critical,
+                           WithArguments(strings.Text(1322), journal.string(), recovery.detail)};
+        case Recovery::Kind::Resized:
+            return Message{Message::Icon::Critical,
+                           WithArguments(strings.Text(1323), journal.string(), recovery.detail)};
+        case Recovery::Kind::NotAFile:
+            return Message{Message::Icon::Critical,
+                           WithArguments(strings.Text(1324), journal.string())};
     }
     return std::nullopt;
+}
+
+// Makes the ROM the open one with `profile`'s tables and loads sprite 0, frame 0.
+OpenOutcome CommitOpen(RomSession& session, const std::filesystem::path& romPath,
+                       const std::string& gameCode, const GameProfile& profile,
+                       const TableOrigins& origins, std::optional<Message> recovery) {
+    OpenRomState& state = session.rom;
+    state.strCurrentROM = romPath.string();
+    state.RomLoaded = true;
+    state.SpriteBankOffset = profile.SpriteBank;
+    state.PaletteTableOffset = profile.SpritePaletteHeaders;
+    state.bytSpriteMax = profile.SpriteCount;
+    state.SpritePointers = profile.SpritePointers;
+    state.SpritePointerCount = profile.SpritePointerCount;
+    state.GameCode = gameCode;
+    state.GameName = profile.Name;
+    state.Origins = origins;
+    // The previous ROM's frame must not survive into this one, even when sprite 0 fails to load:
+    // saving it would write another file's tiles here.
+    session.sprite = LoadedSprite{};
+    session.romStamp = StampOf(romPath);
+    OpenOutcome outcome{OpenOutcome::Kind::Opened, LoadSpriteStructure(session, 0, 0), recovery};
+    session.Changed = false;
+    BuildFrameLimits(GamePrefix(state), session.FrameLimits);
+    return outcome;
 }
 
 }  // namespace
@@ -64,10 +105,17 @@ std::optional<Message> RecoveryMessage(const Recovery& recovery,
 OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
                     const std::filesystem::path& profilePath, const StringTable& strings) {
     if (!FileExists(romPath)) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(romPath, ec)) {
+            return {OpenOutcome::Kind::Folder,
+                    Message{Message::Icon::Critical, WithArguments(strings.Text(1325), romPath.string())},
+                    std::nullopt};
+        }
         return {};
     }
     const std::optional<Message> recovery = RecoveryMessage(
-        RecoverInterruptedWrite(romPath, *session.writes.files), JournalPathOf(romPath), strings);
+        RecoverInterruptedWrite(romPath, *session.writes.files, session.writes.readerWait),
+        JournalPathOf(romPath), strings);
     RomIdentity identity;
     try {
         identity = ReadRomIdentity(*session.romView.For(romPath), profilePath);
@@ -89,23 +137,44 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
         return {OpenOutcome::Kind::ProfileIncomplete,
                 Message{Message::Icon::Warning, strings.Text(1200)}, recovery};
     }
-    const GameProfile& profile = *identity.lookup.profile;
-    state.strCurrentROM = romPath.string();
-    state.RomLoaded = true;
-    state.SpriteBankOffset = profile.SpriteBank;
-    state.PaletteTableOffset = profile.SpritePaletteHeaders;
-    state.bytSpriteMax = profile.SpriteCount;
-    state.SpritePointers = profile.SpritePointers;
-    state.SpritePointerCount = profile.SpritePointerCount;
-    state.GameCode = identity.gameCode;
-    state.GameName = profile.Name;
-    // The previous ROM's frame must not survive into this one, even when sprite 0 fails to load:
-    // saving it would write another file's tiles here.
-    session.sprite = LoadedSprite{};
-    session.romStamp = StampOf(romPath);
-    OpenOutcome outcome{OpenOutcome::Kind::Opened, LoadSpriteStructure(session, 0, 0), recovery};
-    session.Changed = false;
-    BuildFrameLimits(GamePrefix(state), session.FrameLimits);
+    return CommitOpen(session, romPath, identity.gameCode, *identity.lookup.profile,
+                      identity.origins, recovery);
+}
+
+StructureOpenOutcome OpenRomByStructure(RomSession& session, const std::filesystem::path& romPath,
+                                        const StringTable& strings) {
+    StructureOpenOutcome outcome;
+    if (!FileExists(romPath)) {
+        return outcome;
+    }
+    std::optional<FoundTables> found;
+    RomIdentity identity;
+    try {
+        const std::shared_ptr<const RomView> view = session.romView.For(romPath);
+        identity = ReadRomIdentity(*view, {});
+        if (SectionCodeUsable(identity.gameCode)) {
+            found = FindSpriteTables(*view);
+        }
+    } catch (const KestrelError& error) {
+        session.romView.Drop();
+        outcome.open = {
+            OpenOutcome::Kind::Unreadable,
+            Message{Message::Icon::Critical, ProcedureFailureMessage(error, "mnuOpen_Click")},
+            std::nullopt};
+        return outcome;
+    }
+    if (!found) {
+        session.romView.Drop();
+        outcome.open = {OpenOutcome::Kind::NoTablesFound,
+                        Message{Message::Icon::Warning, strings.Text(1251)}, std::nullopt};
+        return outcome;
+    }
+    const GameProfile profile =
+        ProfileOfTables(*found, FoundSectionName(identity.gameCode, identity.revision));
+    outcome.sectionName = SectionNameOf(identity.gameCode, identity.revision);
+    outcome.section = ProfileSectionText(*found, identity.gameCode, identity.revision);
+    outcome.open = CommitOpen(session, romPath, identity.gameCode, profile,
+                              StructureOrigins(profile), std::nullopt);
     return outcome;
 }
 

@@ -250,12 +250,13 @@ void LocalizationTest::messagesAndTitlesComeFromTheTable() {
     window.mnuReadme.trigger();
     QCOMPARE(user.fileRequests.size(), std::size_t{1});
     QCOMPARE(user.fileRequests[0].title, QStringLiteral("ROM-Datei öffnen..."));
-    QCOMPARE(user.messages.size(), std::size_t{2});
+    QCOMPARE(user.messages.size(), std::size_t{3});
     QCOMPARE(user.messages[0].text,
              QStringLiteral("Fehler beim Laden der INI-Einstellungen für dieses Spiel..."));
-    QVERIFY2(user.messages[1].text.startsWith(QStringLiteral("Die Datei ")) &&
-                 user.messages[1].text.endsWith(QStringLiteral(" konnte nicht geöffnet werden.")),
-             qPrintable(user.messages[1].text));
+    QCOMPARE(user.messages[1].text, QStringLiteral("Die Sprite-Tabellen in diesem ROM suchen?"));
+    QVERIFY2(user.messages[2].text.startsWith(QStringLiteral("Die Datei ")) &&
+                 user.messages[2].text.endsWith(QStringLiteral(" konnte nicht geöffnet werden.")),
+             qPrintable(user.messages[2].text));
 }
 
 void LocalizationTest::captionsFitTheirControls_data() {
