@@ -11,12 +11,16 @@ namespace {
 
 using kestrel::bench::ShellBench;
 
-void BM_NextFrame64x64(benchmark::State& state) {
+// Steps through frames 0 to 6 of the 64 x 64 sprite, with the frame editor open or not.
+void StepFrames(benchmark::State& state, bool frameEditorOpen) {
     ShellBench bench;
     if (!kestrel::bench::OpenSprite64(bench, state)) {
         return;
     }
     kestrel::frmKestrel& window = bench.window;
+    if (frameEditorOpen) {
+        window.mnuFrameEditor.trigger();
+    }
     QCoreApplication::processEvents();
     for (auto _ : state) {
         window.mnuNextFrame.trigger();
@@ -30,25 +34,14 @@ void BM_NextFrame64x64(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_NextFrame64x64(benchmark::State& state) {
+    StepFrames(state, false);
+}
 BENCHMARK(BM_NextFrame64x64)->Unit(benchmark::kMicrosecond);
 
 void BM_NextFrame64x64WithFrameEditor(benchmark::State& state) {
-    ShellBench bench;
-    if (!kestrel::bench::OpenSprite64(bench, state)) {
-        return;
-    }
-    kestrel::frmKestrel& window = bench.window;
-    window.mnuFrameEditor.trigger();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        window.mnuNextFrame.trigger();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        if (window.txtSpriteFrame.text() == "6") {
-            window.txtSpriteFrame.setText("0");
-        }
-        state.ResumeTiming();
-    }
+    StepFrames(state, true);
 }
 BENCHMARK(BM_NextFrame64x64WithFrameEditor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextFrame64x64)
