@@ -76,6 +76,8 @@ std::string_view Describe(ErrorKind kind) {
             return "Game ID outside the sprite pointer table";
         case ErrorKind::InvalidBitmap:
             return "Invalid bitmap";
+        case ErrorKind::NotARegularFile:
+            return "The target is not a regular file";
     }
     return "Unknown error";
 }

@@ -34,6 +34,7 @@ enum class ErrorKind : int {
     ReadOnlyFileSystem = 393,
     GameIdOutsideTable = 405,
     InvalidBitmap = 481,
+    NotARegularFile = 482,
 };
 
 // The kind of a failed file call, from its errno.

@@ -40,6 +40,24 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
 
 namespace {
 
+std::string ProfileProblemText(ProfileProblem problem, const StringTable& strings) {
+    switch (problem) {
+        case ProfileProblem::None:
+            return {};
+        case ProfileProblem::Missing:
+            return strings.Text(1533);
+        case ProfileProblem::Folder:
+            return strings.Text(1534);
+        case ProfileProblem::NotAFile:
+            return strings.Text(1535);
+        case ProfileProblem::TooLarge:
+            return strings.Text(1536);
+        case ProfileProblem::Unreadable:
+            return strings.Text(1537);
+    }
+    return {};
+}
+
 std::optional<Message> RecoveryMessage(const Recovery& recovery,
                                        const std::filesystem::path& journal,
                                        const StringTable& strings) {
@@ -134,8 +152,14 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
             state.GameCode = identity.gameCode;
             state.GameName = identity.lookup.name;
         }
-        return {OpenOutcome::Kind::ProfileIncomplete,
-                Message{Message::Icon::Warning, strings.Text(1200)}, recovery};
+        // A profile that could not be read at all says which file and why, first.
+        std::string text = strings.Text(1200);
+        if (const auto why = ProfileProblemText(ProfileFileProblem(profilePath), strings);
+            !why.empty()) {
+            text = WithArguments(why, profilePath.string()) + std::string(kCrLf) + text;
+        }
+        return {OpenOutcome::Kind::ProfileIncomplete, Message{Message::Icon::Warning, text},
+                recovery};
     }
     return CommitOpen(session, romPath, identity.gameCode, *identity.lookup.profile,
                       identity.origins, recovery);

@@ -180,6 +180,8 @@ class DesktopTest : public QObject {
             QCOMPARE(dialog->strBitmapPath(), Q(picture));
             QVERIFY(dialog->cmdSave.isEnabled());
             QVERIFY(dialog->SprShow.isVisibleTo(dialog));
+            // The file's colour table is all black, which the sprite's colours are not.
+            dialog->ImportByIndex.setChecked(true);
             dialog->cmdSave.click();
         });
         QTRY_VERIFY(seen);
