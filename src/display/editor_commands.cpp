@@ -247,9 +247,9 @@ void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
         return;
     }
     const LoadedSprite& sprite = session_.sprite;
-    // By game ID the slot label reads "-" for a header outside the block, which counts as 0.
+    // By game ID a header outside the block has no slot (its label reads "-"), which counts as 0.
     const int index = after ? (sprite.GameIds.empty() ? 0 : sprite.GameIds.front())
-                            : FieldValue(sprite.texts.lblSpriteNumber);
+                            : sprite.HeaderSlot.value_or(0);
     session_.IndexByGameId = byGameId;
     fields.index = std::to_string(index);
     fields.frame = "0";
