@@ -543,7 +543,14 @@ void FrameEditor::ZoomOut() {
 }
 
 void FrameEditor::Copy() {
-    const auto block = input_.CopySelection();
+    PutOnClipboard(input_.CopySelection());
+}
+
+void FrameEditor::Cut() {
+    PutOnClipboard(input_.CutSelection());
+}
+
+void FrameEditor::PutOnClipboard(const std::optional<PixelBlock>& block) {
     if (!block) {
         return;
     }
@@ -560,11 +567,6 @@ void FrameEditor::Copy() {
     data->setData(kIndicesMime, QByteArray(reinterpret_cast<const char*>(indices.data()),
                                            static_cast<qsizetype>(indices.size())));
     QApplication::clipboard()->setMimeData(data);
-}
-
-void FrameEditor::Cut() {
-    Copy();
-    input_.DeleteSelection();
 }
 
 void FrameEditor::Paste() {

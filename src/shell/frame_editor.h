@@ -141,6 +141,7 @@ class FrameEditor : public QWidget, private DocumentObserver {
     void ShowSelectionKeys();
     void ShowFrames();
     void AfterCommand();
+    void PutOnClipboard(const std::optional<PixelBlock>& block);
     QAction* AddKey(const QKeySequence& key, const std::function<void()>& run);
 
     SpriteDocument& document_;

@@ -185,6 +185,18 @@ class FrameEditorToolsTest : public QObject {
                  qPrintable(o.user.messages.back().text));
         QVERIFY(!editor->Input().Floating().has_value());
 
+        // Cut: the marked pixel goes to the clipboard and becomes index 0.
+        QTest::keyClick(editor, Qt::Key_M);
+        ClickAt(editor->canvas, FramePixel(*editor, 5, 5));
+        QCOMPARE(editor->Input().Selection(), std::optional(FrameRect{5, 5, 1, 1}));
+        const std::uint8_t cutIndex = FramePixelIndexAt(w, 5, 5);
+        QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(FramePixelIndexAt(w, 5, 5), 0);
+        const QImage cut =
+            QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(cut.size(), QSize(1, 1));
+        QCOMPARE(qAlpha(cut.pixel(0, 0)), cutIndex == 0 ? 0 : 255);
+
         // Last: a double click on a swatch edits its colour through the colour dialog.
         o.user.colours.push_back(QColor(0, 0, 0));
         QTest::mouseDClick(&editor->swatches, Qt::LeftButton, {}, PaletteSwatches::SwatchCentre(2));
