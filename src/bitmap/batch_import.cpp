@@ -12,7 +12,7 @@
 #include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
-#include "rom/rom_writer.h"
+#include "rom/rom_edit.h"
 
 namespace kestrel {
 
@@ -177,11 +177,11 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
             }
         }
 
-        std::vector<RomRange> writes;
+        RomEdit edit(rom);
         for (const auto& [offset, plan] : palettes) {
             const auto bytes = RomBytes(rom, offset, 32);
             if (plan->colours != bytes) {
-                writes.push_back({offset, plan->colours});
+                edit.Add(rom, offset, plan->colours);
             }
         }
         for (const Planned& plan : plans) {
@@ -196,13 +196,13 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
                 ++outcome.unchanged;
             }
             if (plan.tilesDiffer && tiles.at(plan.place.graphicsOffset) == &plan) {
-                writes.push_back({plan.place.graphicsOffset, plan.tiles});
+                edit.Add(rom, plan.place.graphicsOffset, plan.tiles);
             }
         }
-        if (!outcome.refused.empty() || writes.empty()) {
+        if (!outcome.refused.empty() || edit.Empty()) {
             return outcome;
         }
-        WriteRomRanges(romPath, writes, session.writes);
+        CommitRomEdit(romPath, edit, session.writes);
     } catch (const KestrelError& error) {
         outcome.failure = BitmapProcedureFailure(error, "ImportAll");
     } catch (const std::filesystem::filesystem_error& error) {

@@ -11,7 +11,7 @@
 #include "rom/error.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
-#include "rom/rom_writer.h"
+#include "rom/rom_edit.h"
 
 namespace kestrel {
 
@@ -130,13 +130,13 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
         const FramePlace& first = frames[0];
         const DecodedPicture picture =
             ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()));
-        std::vector<RomRange> writes;
+        const RomView rom(romPath);
+        RomEdit edit(rom);
         int changed = 0;
         if (parts.image) {
             const std::vector<std::uint8_t>& sheet = ImageOf(picture);
             const int framesInSheet = static_cast<int>(picture.width / first.width);
             outcome.framesInSheet = framesInSheet;
-            const RomView rom(romPath);
             for (int k = 0; k < framesInSheet; ++k) {
                 const FramePlace& place = frames[static_cast<std::size_t>(k)];
                 std::vector<std::uint8_t> tiles =
@@ -150,15 +150,13 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
                     }
                 }
                 ++changed;
-                writes.push_back({place.graphicsOffset, std::move(tiles)});
+                edit.Add(rom, place.graphicsOffset, std::move(tiles));
             }
         }
         if (parts.palette) {
-            writes.push_back({first.paletteOffset, PaletteOf(picture)});
+            edit.Add(rom, first.paletteOffset, PaletteOf(picture));
         }
-        if (!writes.empty()) {
-            WriteRomRanges(romPath, writes, policy);
-        }
+        CommitRomEdit(romPath, edit, policy);
         outcome.framesChanged = changed;
     });
     return outcome;

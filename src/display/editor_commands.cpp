@@ -124,7 +124,15 @@ void EditorCommands::Save(const NavigatorFields& fields) {
     if (!ConfirmRomUnchanged(fields, true)) {
         return;
     }
-    if (const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset)) {
+    auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+    // Another program changed the bytes after the look above: the same question as then.
+    if (failure && !session_.romStamp) {
+        if (!ConfirmRomUnchanged(fields, true)) {
+            return;
+        }
+        failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+    }
+    if (failure) {
         prompt_.Tell(*failure);
     }
     editor_.Document().SetChanged(false, nullptr);
@@ -246,8 +254,15 @@ void EditorCommands::ChangePalette(std::string_view paletteText, const Navigator
     }
     // The header on show, not the field: the field may have been typed over since.
     const std::uint8_t spriteNumber = session_.sprite.HeaderIndex.value_or(0);
-    const auto outcome =
-        kestrel::ChangePalette(session_, spriteNumber, AsByte(FieldValue(paletteText)), strings_);
+    const std::uint8_t number = AsByte(FieldValue(paletteText));
+    auto outcome = kestrel::ChangePalette(session_, spriteNumber, number, strings_);
+    // Another program changed the header after the look above: the same question as then.
+    if (outcome.message && !session_.romStamp) {
+        outcome = {};
+        if (ConfirmRomUnchanged(fields)) {
+            outcome = kestrel::ChangePalette(session_, spriteNumber, number, strings_);
+        }
+    }
     if (outcome.message) {
         prompt_.Tell(*outcome.message);
     }

@@ -62,6 +62,10 @@ std::string_view Describe(ErrorKind kind) {
             return "The earlier bytes could not be put back; the journal keeps them";
         case ErrorKind::GameIdOutsideTable:
             return "Game ID outside the sprite pointer table";
+        case ErrorKind::RomChangedMeanwhile:
+            return "The ROM file has been changed by another program since Kestrel read it";
+        case ErrorKind::OverlappingRanges:
+            return "Two ranges of one write overlap";
         case ErrorKind::InvalidBitmap:
             return "Invalid bitmap";
     }

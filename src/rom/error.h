@@ -29,6 +29,8 @@ enum class ErrorKind : int {
     JournalWriteFailed = 388,
     RestoreFailed = 389,
     GameIdOutsideTable = 405,
+    RomChangedMeanwhile = 420,
+    OverlappingRanges = 421,
     InvalidBitmap = 481,
 };
 

@@ -104,7 +104,7 @@ std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom) {
 }
 
 FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRange> ranges,
-                         const WritePolicy& policy) {
+                         const WritePolicy& policy, const UnderHandle& underHandle) {
     const FileOperations& files = *policy.files;
     const OwnedFd fd(files, OpenRomForWriting(files, rom));
     const FileStamp before = StampOfOpenRom(fd.Get(), rom);
@@ -117,6 +117,12 @@ FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRa
                                    " does not lie inside the ROM file of " + Bytes(before.size) +
                                    ".");
         }
+    }
+    std::vector<RomRange> kept;
+    if (underHandle) {
+        kept.assign(ranges.begin(), ranges.end());
+        underHandle(files, fd.Get(), before, kept);
+        ranges = kept;
     }
     if (ranges.empty()) {
         return before;

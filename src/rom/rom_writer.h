@@ -10,7 +10,9 @@
 // open restores them.
 
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <vector>
 
 #include "rom/file_operations.h"
 #include "rom/file_stamp.h"
@@ -32,8 +34,14 @@ std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom);
 // an earlier journal waits, JournalWriteFailed, or the kind of the failed write or sync (the
 // earlier bytes back in place), RestoreFailed when even that failed. Returns the file's stamp
 // once the write is on disk.
+//
+// `underHandle` runs on the writer's own handle once every range is known to lie inside the
+// file and before anything is read for the journal: it may refuse the write by throwing, or drop
+// ranges from the list.
+using UnderHandle = std::function<void(const FileOperations& files, int fd,
+                                       const FileStamp& before, std::vector<RomRange>& ranges)>;
 FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRange> ranges,
-                         const WritePolicy& policy);
+                         const WritePolicy& policy, const UnderHandle& underHandle = {});
 
 // What opening a ROM found of an unfinished write.
 struct Recovery {
