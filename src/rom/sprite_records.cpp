@@ -18,6 +18,18 @@ std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
            (static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
 }
 
+template <std::size_t N>
+void PutU16(std::array<std::uint8_t, N>& b, std::size_t at, std::uint16_t value) {
+    b[at] = static_cast<std::uint8_t>(value & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+template <std::size_t N>
+void PutU32(std::array<std::uint8_t, N>& b, std::size_t at, std::uint32_t value) {
+    PutU16(b, at, static_cast<std::uint16_t>(value & 0xFFFF));
+    PutU16(b, at + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
 }  // namespace
 
 bool PaletteEntry::IsTerminator() const {
@@ -50,6 +62,45 @@ FrameEntry DecodeFrameEntry(std::span<const std::uint8_t, kFrameEntrySize> b) {
 
 PaletteEntry DecodePaletteEntry(std::span<const std::uint8_t, kPaletteEntrySize> b) {
     return {U32(b, 0), b[4], {b[5], b[6], b[7]}};
+}
+
+std::array<std::uint8_t, kSpriteHeaderSize> EncodeSpriteHeader(const SpriteHeader& h) {
+    std::array<std::uint8_t, kSpriteHeaderSize> b{};
+    PutU16(b, 0, h.StarterBytes);
+    b[2] = h.PaletteNumber;
+    std::ranges::copy(h.UnknownData, b.begin() + 3);
+    PutU16(b, 6, h.SpriteDataSize);
+    PutU16(b, 8, static_cast<std::uint16_t>(h.Width));
+    PutU16(b, 10, static_cast<std::uint16_t>(h.Height));
+    b[12] = h.UnknownData2A;
+    b[13] = h.UnknownData2B;
+    PutU16(b, 14, h.UnknownData2C);
+    PutU32(b, 16, h.UnknownPointer1);
+    PutU32(b, 20, h.UnknownPointer2);
+    PutU32(b, 24, h.UnknownPointer3);
+    PutU32(b, 28, h.SpritePointer);
+    PutU32(b, 32, h.UnknownPointer4);
+    return b;
+}
+
+std::array<std::uint8_t, kFrameEntrySize> EncodeFrameEntry(const FrameEntry& e) {
+    std::array<std::uint8_t, kFrameEntrySize> b{};
+    PutU32(b, 0, e.GraphicsPointer);
+    PutU16(b, 4, e.DataSize);
+    PutU16(b, 6, e.Unknown1);
+    return b;
+}
+
+std::array<std::uint8_t, kPaletteEntrySize> EncodePaletteEntry(const PaletteEntry& e) {
+    std::array<std::uint8_t, kPaletteEntrySize> b{};
+    PutU32(b, 0, e.PalettePointer);
+    b[4] = e.PaletteNumber;
+    std::ranges::copy(e.Rest, b.begin() + 5);
+    return b;
+}
+
+std::uint32_t OffsetToPointer(std::int64_t offset) {
+    return static_cast<std::uint32_t>(offset + 0x08000000);
 }
 
 std::int64_t PointerToOffset(std::uint32_t pointer) {
