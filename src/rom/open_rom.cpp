@@ -36,10 +36,7 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
 namespace {
 
 std::string WithPath(std::string text, const std::filesystem::path& path) {
-    if (const std::size_t at = text.find("%1"); at != std::string::npos) {
-        text.replace(at, 2, path.string());
-    }
-    return text;
+    return WithArgument(std::move(text), path.string());
 }
 
 std::optional<Message> RecoveryMessage(const Recovery& recovery,

@@ -62,4 +62,11 @@ std::string StringTable::Text(std::uint16_t id) const {
     return Find(id).value_or(std::string{});
 }
 
+std::string WithArgument(std::string text, std::string_view value) {
+    if (const std::size_t at = text.find("%1"); at != std::string::npos) {
+        text.replace(at, 2, value);
+    }
+    return text;
+}
+
 }  // namespace kestrel

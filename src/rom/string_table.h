@@ -37,6 +37,9 @@ class StringTable {
     std::map<std::uint16_t, std::string> entries_;
 };
 
+// The text with its first "%1" replaced by `value`.
+std::string WithArgument(std::string text, std::string_view value);
+
 // Line break used inside message texts.
 inline constexpr std::string_view kCrLf = "\r\n";
 
