@@ -29,6 +29,8 @@ constexpr const char* kUsageText =
     "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
     "  free-space ROM [--json]                free bytes, the largest runs, what 32 MiB adds\n"
+    "  resize ROM INDEX WxH                   a sprite at a size other headers have, its frames\n"
+    "                                         and frame table written into free space\n"
     "\n"
     "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
     "game's own sprite numbering (its pointer table) instead of header slots.\n"
@@ -85,7 +87,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
         {"import-all", RunImportAll}, {"set-color", RunSetColor},
         {"list", RunList},
-        {"free-space", RunFreeSpace},
+        {"free-space", RunFreeSpace}, {"resize", RunResize},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

@@ -1,6 +1,7 @@
 // free-space, expand and resize: the commands of kestrel-cli that find room in a ROM and use it.
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -9,7 +10,10 @@
 #include "cli/json_text.h"
 #include "rom/error.h"
 #include "rom/free_space.h"
+#include "rom/frame_limits.h"
 #include "rom/hex_format.h"
+#include "rom/sprite_resize.h"
+#include "rom/string_table.h"
 
 namespace kestrel::cli {
 
@@ -17,7 +21,53 @@ namespace {
 
 constexpr std::size_t kRunsShown = 10;
 
+// "32x32": two plain decimal numbers of 1 to 3 digits.
+std::optional<std::pair<std::int16_t, std::int16_t>> SizeArgument(const std::string& text) {
+    const std::size_t x = text.find('x');
+    const auto number = [](std::string_view digits) -> std::optional<std::int16_t> {
+        if (digits.empty() || digits.size() > 3 ||
+            !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        return static_cast<std::int16_t>(std::stoi(std::string(digits)));
+    };
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto width = number(std::string_view(text).substr(0, x));
+    const auto height = number(std::string_view(text).substr(x + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return std::pair{*width, *height};
+}
+
 }  // namespace
+
+int RunResize(const Context& ctx, const Args& args) {
+    Args words = args;
+    const bool byGameId = TakeFlag(words, "--by-id");
+    const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
+    const auto size = words.size() == 3 ? SizeArgument(words[2]) : std::nullopt;
+    if (!index || !size) {
+        return Usage(ctx, "resize ROM INDEX WxH [--by-id]");
+    }
+    RomSession session;
+    if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
+        return *failed;
+    }
+    if (const auto failed = CheckIndex(ctx, session, *index)) {
+        return *failed;
+    }
+    if (const auto refusal =
+            ResizeSprite(session, *index, size->first, size->second, StringTable::English())) {
+        return Fail(ctx, refusal->text);
+    }
+    ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ": " << size->first << "x"
+            << size->second << ", frames 0 to " << int{FrameLimitOf(session, *index)}
+            << " in free space\n";
+    return kSuccess;
+}
 
 int RunFreeSpace(const Context& ctx, const Args& args) {
     Args words = args;
