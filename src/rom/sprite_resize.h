@@ -38,7 +38,10 @@ std::string SizesText(const std::vector<HeaderSize>& sizes);
 // What a resize writes, or why it is refused.
 struct ResizePlan {
     std::optional<Message> refusal;  // a warning; nothing to write then
+    // Its first range is the block of the new tiles of every frame followed by the new frame
+    // table, its second the header.
     RomEdit edit;
+    static constexpr std::size_t kBlock = 0;
     std::int64_t headerOffset = 0;
     std::int64_t graphicsOffset = 0;  // frame 0's new tiles; the others follow
     std::int64_t frameTableOffset = 0;

@@ -75,5 +75,33 @@ TEST(CliResize, WritesOrRefusesWithTheReason) {
     }
 }
 
+TEST(CliImportSheet, ASheetOfAnotherSizeHintsAtTheResizeOrDoesBoth) {
+    TempDir dir;
+    const auto files = SpaceGame(dir, 0x8000);
+    const std::vector<std::string> cli{"--profile", files.profile.string()};
+    const auto run = [&](std::vector<std::string> words) {
+        std::vector<std::string> args = cli;
+        args.insert(args.end(), words.begin(), words.end());
+        return RunCli(args);
+    };
+    const std::string rom = files.rom.string();
+    const std::string big = (dir / "big.png").string();
+    ASSERT_EQ(run({"export-sheet", rom, "2", big}).exitCode, 0);
+
+    const auto before = ReadBytes(files.rom);
+    const auto refused = run({"import-sheet", rom, "0", big});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.ends_with("\nresize the sprite to 32x32 first\n")) << refused.err;
+    EXPECT_EQ(ReadBytes(files.rom), before);
+
+    const auto both = run({"import-sheet", rom, "0", big, "--resize"});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_NE(both.out.find("Sprite 0: resized to 32x32"), std::string::npos) << both.out;
+    // Sprite 0 now shows exactly sprite 2's frames.
+    const std::string again = (dir / "again.png").string();
+    ASSERT_EQ(run({"export-sheet", rom, "0", again}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(again), ReadBytes(big));
+}
+
 }  // namespace
 }  // namespace kestrel
