@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/field_value.h"
+#include "rom/error.h"
 #include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 
@@ -269,6 +270,39 @@ void EditorCommands::ChangePalette(std::string_view paletteText, const Navigator
     if (outcome.reload) {
         Reload(fields);
     }
+}
+
+EditorCommands::ResizeChoices EditorCommands::ResizeChoicesOfShownSprite() {
+    ResizeChoices choices;
+    if (!session_.rom.RomLoaded) {
+        return choices;
+    }
+    try {
+        choices.sizes = HeaderSizes(*session_.romView.For(session_.rom.strCurrentROM), session_);
+    } catch (const KestrelError& error) {
+        prompt_.Tell({Message::Icon::Critical, ProcedureFailureMessage(error, "ResizeSprite")});
+        return choices;
+    }
+    const LoadedSprite& sprite = session_.sprite;
+    for (std::size_t i = 0; i < choices.sizes.size(); ++i) {
+        if (choices.sizes[i].width == sprite.WidthB && choices.sizes[i].height == sprite.HeightB) {
+            choices.current = i;
+        }
+    }
+    return choices;
+}
+
+void EditorCommands::Resize(std::int16_t width, std::int16_t height, NavigatorFields& fields) {
+    // The resize starts from the frames in the ROM: unsaved paint is saved first or dropped.
+    if (!OfferToSave(fields) || !ConfirmRomUnchanged(fields)) {
+        return;
+    }
+    const std::uint8_t index = session_.sprite.HeaderIndex.value_or(0);
+    if (const auto refusal = ResizeSprite(session_, index, width, height, strings_)) {
+        prompt_.Tell(*refusal);
+    }
+    Go(fields);
+    editor_.Document().SetChanged(false, nullptr);
 }
 
 }  // namespace kestrel
