@@ -18,6 +18,7 @@
 #include "rom/error.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_writer.h"
+#include "rom/sprite_resize.h"
 #include "rom/tile_save.h"
 #include "support/english_strings.h"
 #include "support/faulty_files.h"
@@ -164,6 +165,23 @@ std::optional<Message> ImportAllFrames(const TempDir& dir, const FileOperations&
     return outcome.failure;
 }
 
+// Sprite 0 of 16x32 can take the size of sprite 1, 32x32, in the free tail.
+void WriteResizeGame(const TempDir& dir) {
+    SyntheticGame game("KSTE");
+    game.AddPalette(0)
+        .AddSprite({.width = 16, .height = 32, .frames = 27})
+        .AddSprite({.width = 32, .height = 32, .frames = 27});
+    game.SizePointers().FreeTail(0x4000).WriteTo(dir);
+}
+
+std::optional<Message> Resize(const TempDir& dir, const FileOperations& files) {
+    RomSession session;
+    EXPECT_EQ(OpenRom(session, dir / "game.gba", dir / "Sprites.ini", En()).kind,
+              OpenOutcome::Kind::Opened);
+    session.writes.files = &files;
+    return ResizeSprite(session, 0, 32, 32, En());
+}
+
 const WritePath kPaths[] = {
     {"tiles", [](const TempDir& dir) { Game().WriteTo(dir); },
      [](const TempDir& dir, const FileOperations& f) { return PaintAndSave(dir, f, 1); },
@@ -211,6 +229,7 @@ const WritePath kPaths[] = {
      },
      "game.gba"},
     {"import of a folder", WriteFramesGameAndImages, ImportAllFrames, "game.gba"},
+    {"resize into free space", WriteResizeGame, Resize, "game.gba"},
     {"sprite sheet export", WriteFramesGameAndImages,
      [](const TempDir& dir, const FileOperations& f) {
          return ExportSheet(dir / "sheet.png", dir / "game.gba", PlacesOf(FramesGame(), 0), f);
