@@ -30,6 +30,7 @@ constexpr const char* kUsageText =
     "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
     "  free-space ROM [--json]                free bytes, the largest runs, what 32 MiB adds\n"
+    "  expand ROM [SIZE_MIB]                  grow the ROM with FF to SIZE_MIB (default 32) MiB\n"
     "  resize ROM INDEX WxH                   a sprite at a size other headers have, its frames\n"
     "                                         and frame table written into free space\n"
     "\n"
@@ -89,6 +90,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         {"import-all", RunImportAll}, {"set-color", RunSetColor},
         {"list", RunList},
         {"free-space", RunFreeSpace}, {"resize", RunResize},
+        {"expand", RunExpand},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

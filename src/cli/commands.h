@@ -42,6 +42,7 @@ int RunList(const Context& ctx, const Args& args);
 int RunSetColor(const Context& ctx, const Args& args);
 int RunFreeSpace(const Context& ctx, const Args& args);
 int RunResize(const Context& ctx, const Args& args);
+int RunExpand(const Context& ctx, const Args& args);
 
 // The whole program: options, dispatch, usage text.
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,

@@ -12,6 +12,7 @@
 #include "rom/free_space.h"
 #include "rom/frame_limits.h"
 #include "rom/hex_format.h"
+#include "rom/rom_expand.h"
 #include "rom/sprite_resize.h"
 #include "rom/string_table.h"
 
@@ -43,6 +44,27 @@ std::optional<std::pair<std::int16_t, std::int16_t>> SizeArgument(const std::str
 }
 
 }  // namespace
+
+int RunExpand(const Context& ctx, const Args& args) {
+    const Args& words = args;
+    std::optional<std::int64_t> mebibytes = 32;
+    if (words.size() == 2) {
+        const auto digits = ByteArgument(words[1]);
+        mebibytes = digits ? std::optional<std::int64_t>(*digits) : std::nullopt;
+    }
+    if (words.empty() || words.size() > 2 || !mebibytes) {
+        return Usage(ctx, "expand ROM [SIZE_MIB]");
+    }
+    RomSession session;
+    if (const auto failed = OpenForCommand(ctx, session, words[0])) {
+        return *failed;
+    }
+    if (const auto refusal = ExpandRom(session, *mebibytes)) {
+        return Fail(ctx, refusal->text);
+    }
+    ctx.out << words[0] << ": " << *mebibytes * kMebibyte << " bytes\n";
+    return kSuccess;
+}
 
 int RunResize(const Context& ctx, const Args& args) {
     Args words = args;

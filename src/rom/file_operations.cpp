@@ -53,6 +53,10 @@ int FileOperations::StartWriteback(int fd) const {
     return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
+int FileOperations::Ftruncate(int fd, off_t length) const {
+    return ::ftruncate(fd, length);
+}
+
 const FileOperations& PosixFileOperations() {
     static const FileOperations posix;
     return posix;

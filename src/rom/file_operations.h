@@ -27,6 +27,7 @@ class FileOperations {
     virtual int Link(int fd, const char* to) const;
     // Starts writing the file's data to the disk without waiting for it (sync_file_range).
     virtual int StartWriteback(int fd) const;
+    virtual int Ftruncate(int fd, off_t length) const;
 };
 
 // The calls as the system makes them.

@@ -10,6 +10,7 @@ namespace kestrel {
 namespace {
 
 constexpr std::string_view kMagic = "KESTRELJ";
+constexpr std::string_view kGrowingMagic = "KESTRELG";
 constexpr std::size_t kRangeHead = 12;
 constexpr std::size_t kChecksumSize = 4;
 
@@ -57,8 +58,13 @@ std::filesystem::path JournalPathOf(const std::filesystem::path& rom) {
 }
 
 std::vector<std::uint8_t> EncodeJournal(const Journal& journal) {
-    std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
+    const bool grows = journal.sizeAfter > journal.romSize;
+    const std::string_view magic = grows ? kGrowingMagic : kMagic;
+    std::vector<std::uint8_t> out(magic.begin(), magic.end());
     PutLe(out, static_cast<std::uint64_t>(journal.romSize), 8);
+    if (grows) {
+        PutLe(out, static_cast<std::uint64_t>(journal.sizeAfter), 8);
+    }
     PutLe(out, journal.earlier.size(), 4);
     for (const RomRange& r : journal.earlier) {
         PutLe(out, static_cast<std::uint64_t>(r.offset), 8);
@@ -70,9 +76,16 @@ std::vector<std::uint8_t> EncodeJournal(const Journal& journal) {
 }
 
 std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes) {
-    const std::size_t head = kMagic.size() + 12;
-    if (bytes.size() < head + kChecksumSize ||
-        !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+    if (bytes.size() < kMagic.size()) {
+        return std::nullopt;
+    }
+    const bool grows = std::equal(kGrowingMagic.begin(), kGrowingMagic.end(), bytes.begin());
+    if (!grows && !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+        return std::nullopt;
+    }
+    const std::size_t sizes = grows ? 16 : 8;
+    const std::size_t head = kMagic.size() + sizes + 4;
+    if (bytes.size() < head + kChecksumSize) {
         return std::nullopt;
     }
     const std::size_t body = bytes.size() - kChecksumSize;
@@ -81,11 +94,12 @@ std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes) {
     }
     constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     const std::uint64_t romSize = GetLe(bytes, kMagic.size(), 8);
-    const std::uint64_t count = GetLe(bytes, kMagic.size() + 8, 4);
-    if (romSize > kLargest) {
+    const std::uint64_t sizeAfter = grows ? GetLe(bytes, kMagic.size() + 8, 8) : 0;
+    const std::uint64_t count = GetLe(bytes, kMagic.size() + sizes, 4);
+    if (romSize > kLargest || sizeAfter > kLargest || (grows && sizeAfter <= romSize)) {
         return std::nullopt;
     }
-    Journal journal{static_cast<std::int64_t>(romSize), {}};
+    Journal journal{static_cast<std::int64_t>(romSize), {}, static_cast<std::int64_t>(sizeAfter)};
     std::vector<RomRange>& ranges = journal.earlier;
     std::size_t at = head;
     for (std::uint64_t i = 0; i < count; ++i) {

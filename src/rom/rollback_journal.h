@@ -5,7 +5,8 @@
 //
 // Layout: "KESTRELJ", the ROM's size (u64), the range count (u32), per range its offset (u64)
 // and length (u32) and the bytes, then the CRC-32 of everything before it (u32); numbers
-// little-endian.
+// little-endian. A write that grows the file (expand) is journalled as "KESTRELG" with the size
+// after the write (u64) right after the size before it; the rest is the same.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,12 +26,16 @@ struct RomRange {
 std::filesystem::path JournalPathOf(const std::filesystem::path& rom);
 
 struct Journal {
-    std::int64_t romSize = 0;  // a journal fits only the file it was written for
+    std::int64_t romSize = 0;  // before the write; a journal fits only the file it was written for
     std::vector<RomRange> earlier;
+    // The size once the write is done when the write grows the file, which recovery undoes by
+    // cutting the file back to romSize; 0 for a write that keeps the size.
+    std::int64_t sizeAfter = 0;
 
     bool operator==(const Journal&) const = default;
 };
 
+// In the first form when the write keeps the size.
 std::vector<std::uint8_t> EncodeJournal(const Journal& journal);
 // Nothing when the bytes are not one whole journal with a matching checksum.
 std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -87,6 +88,14 @@ void PutBack(const FileOperations& files, int fd, std::span<const RomRange> earl
     SyncFile(files, fd, what);
 }
 
+// Back to the size before a write that grew the file, synced.
+void CutBack(const FileOperations& files, int fd, std::int64_t size, const std::string& what) {
+    if (files.Ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        throw KestrelError(FileErrorKind(errno), what);
+    }
+    SyncFile(files, fd, what);
+}
+
 void RemoveJournal(const FileOperations& files, const std::filesystem::path& journal) {
     if (files.Unlink(journal.c_str()) != 0 && errno != ENOENT) {
         const int err = errno;
@@ -167,6 +176,54 @@ FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRa
     return StampOfOpenRom(fd.Get(), rom);
 }
 
+FileStamp GrowRomFile(const std::filesystem::path& rom, std::int64_t newSize,
+                      const WritePolicy& policy) {
+    const FileOperations& files = *policy.files;
+    const OwnedFd fd(files, OpenRomForWriting(files, rom));
+    const FileStamp before = StampOfOpenRom(fd.Get(), rom);
+    if (newSize <= before.size) {
+        return before;
+    }
+    const std::filesystem::path journal = JournalPathOf(rom);
+    if (Exists(journal)) {
+        throw KestrelError(ErrorKind::JournalPending, journal.string());
+    }
+    if (policy.keepOriginal) {
+        KeepOriginal(files, fd.Get(), before.size, rom);
+    }
+    WriteJournal(files, journal, Journal{before.size, {}, newSize});
+    try {
+        // The new size first, in one step: a crash then leaves the file at its old size or at
+        // the new one, which is what recovery expects.
+        if (files.Ftruncate(fd.Get(), static_cast<off_t>(newSize)) != 0) {
+            throw KestrelError(FileErrorKind(errno), rom.string());
+        }
+        const std::vector<std::uint8_t> free(kCopyChunk, 0xFF);
+        for (std::int64_t at = before.size; at < newSize;) {
+            const auto n = std::min<std::int64_t>(newSize - at, static_cast<std::int64_t>(kCopyChunk));
+            WriteAllAt(files, fd.Get(), std::span(free).first(static_cast<std::size_t>(n)), at,
+                       rom.string());
+            at += n;
+        }
+        SyncFile(files, fd.Get(), rom.string());
+        RemoveJournal(files, journal);
+    } catch (const KestrelError& failure) {
+        try {
+            CutBack(files, fd.Get(), before.size, rom.string());
+        } catch (const KestrelError& restore) {
+            throw KestrelError(ErrorKind::RestoreFailed,
+                               std::string(failure.what()) + "; " + restore.what());
+        }
+        try {
+            RemoveJournal(files, journal);
+        } catch (const KestrelError&) {
+            // The file has its earlier size again: the journal's cut would change nothing.
+        }
+        throw;
+    }
+    return StampOfOpenRom(fd.Get(), rom);
+}
+
 Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOperations& files) {
     const std::filesystem::path journal = JournalPathOf(rom);
     if (!Exists(journal)) {
@@ -188,15 +245,21 @@ Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOpe
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(journalStamp.size));
         ReadAllAt(files, in.Get(), bytes, 0, journal.string());
         const auto decoded = DecodeJournal(bytes);
-        // A file of another size is not the one the journal was written for.
-        if (!decoded || decoded->romSize != romStamp.size) {
+        // A file of another size is not the one the journal was written for; a write that grew
+        // the file leaves it at the size before or the size after.
+        const bool grown = decoded && decoded->sizeAfter > decoded->romSize &&
+                           romStamp.size == decoded->sizeAfter;
+        if (!decoded || (decoded->romSize != romStamp.size && !grown)) {
             return {Recovery::Kind::Damaged, {}};
         }
         for (const RomRange& r : decoded->earlier) {
-            if (r.offset > romStamp.size ||
-                static_cast<std::int64_t>(r.bytes.size()) > romStamp.size - r.offset) {
+            if (r.offset > decoded->romSize ||
+                static_cast<std::int64_t>(r.bytes.size()) > decoded->romSize - r.offset) {
                 return {Recovery::Kind::Damaged, {}};
             }
+        }
+        if (grown) {
+            CutBack(files, fd.Get(), decoded->romSize, rom.string());
         }
         PutBack(files, fd.Get(), decoded->earlier, rom.string());
         RemoveJournal(files, journal);

@@ -43,6 +43,14 @@ using UnderHandle = std::function<void(const FileOperations& files, int fd,
 FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRange> ranges,
                          const WritePolicy& policy, const UnderHandle& underHandle = {});
 
+// Grows the file to `newSize` bytes of which the new ones are FF, journalled with both sizes:
+// NAME.orig is made when asked for and missing, the journal is written and synced, the file takes
+// its new size at once and the FF is written and synced, the journal is deleted. A failure cuts
+// the file back to its size before it is reported; after a crash the next open does. A size not
+// larger than the file's changes nothing. Throws KestrelError as WriteRomRanges does.
+FileStamp GrowRomFile(const std::filesystem::path& rom, std::int64_t newSize,
+                      const WritePolicy& policy);
+
 // What opening a ROM found of an unfinished write.
 struct Recovery {
     enum class Kind {

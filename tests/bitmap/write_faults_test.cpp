@@ -16,6 +16,7 @@
 #include "bitmap/bitmap_import.h"
 #include "bitmap/sprite_sheet.h"
 #include "rom/error.h"
+#include "rom/rom_expand.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_writer.h"
 #include "rom/sprite_resize.h"
@@ -230,6 +231,15 @@ const WritePath kPaths[] = {
      "game.gba"},
     {"import of a folder", WriteFramesGameAndImages, ImportAllFrames, "game.gba"},
     {"resize into free space", WriteResizeGame, Resize, "game.gba"},
+    {"expand to 1 MiB", [](const TempDir& dir) { Game().WriteTo(dir); },
+     [](const TempDir& dir, const FileOperations& f) {
+         RomSession session;
+         EXPECT_EQ(OpenRom(session, dir / "game.gba", dir / "Sprites.ini", En()).kind,
+                   OpenOutcome::Kind::Opened);
+         session.writes.files = &f;
+         return ExpandRom(session, 1);
+     },
+     "game.gba"},
     {"sprite sheet export", WriteFramesGameAndImages,
      [](const TempDir& dir, const FileOperations& f) {
          return ExportSheet(dir / "sheet.png", dir / "game.gba", PlacesOf(FramesGame(), 0), f);
@@ -275,6 +285,7 @@ const FaultKind kFaults[] = {
     {Call::Rename, Fault::Errno, EIO, false},    {Call::Rename, Fault::Errno, ENOSPC, false},
     {Call::Unlink, Fault::Errno, EIO, false},    {Call::Link, Fault::Errno, EIO, false},
     {Call::Link, Fault::Errno, ENOSPC, false},   {Call::Link, Fault::Errno, EEXIST, false},
+    {Call::Ftruncate, Fault::Errno, ENOSPC, false}, {Call::Ftruncate, Fault::Errno, EIO, true},
 };
 
 // The place in a faultless run from which an exported file is whole under its final name: after

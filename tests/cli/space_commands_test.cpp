@@ -75,6 +75,30 @@ TEST(CliResize, WritesOrRefusesWithTheReason) {
     }
 }
 
+TEST(CliExpand, GrowsToTheSizeOrSaysWhyNot) {
+    const struct {
+        std::vector<std::string> words;
+        int exitCode;
+        std::size_t size;  // the file's size afterwards; 0: as it was
+    } cases[] = {
+        {{}, 0, 32u << 20},
+        {{"3"}, 0, 3u << 20},
+        {{"33"}, 1, 0},
+        {{"3MiB"}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const auto files = SpaceGame(dir, 0x100);
+        const auto before = ReadBytes(files.rom).size();
+        std::vector<std::string> args{"--profile", files.profile.string(), "expand",
+                                      files.rom.string()};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const auto result = RunCli(args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(ReadBytes(files.rom).size(), c.size == 0 ? before : c.size);
+    }
+}
+
 TEST(CliImportSheet, ASheetOfAnotherSizeHintsAtTheResizeOrDoesBoth) {
     TempDir dir;
     const auto files = SpaceGame(dir, 0x8000);

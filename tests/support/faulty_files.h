@@ -13,11 +13,11 @@
 
 namespace kestrel::test {
 
-enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink, Link, StartWriteback };
+enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink, Link, StartWriteback, Ftruncate };
 
 inline const char* CallName(Call call) {
-    constexpr const char* kNames[] = {"open",   "pread",  "pwrite", "fsync",    "close",
-                                      "rename", "unlink", "link",   "writeback"};
+    constexpr const char* kNames[] = {"open",   "pread",  "pwrite",    "fsync",    "close",
+                                      "rename", "unlink", "link",      "writeback", "ftruncate"};
     return kNames[static_cast<int>(call)];
 }
 
@@ -94,6 +94,12 @@ class FaultyFiles : public FileOperations {
             return -1;
         }
         return skipSync_ ? 0 : FileOperations::StartWriteback(fd);
+    }
+    int Ftruncate(int fd, off_t length) const override {
+        if (Inject(Call::Ftruncate)) {
+            return -1;
+        }
+        return FileOperations::Ftruncate(fd, length);
     }
 
   private:

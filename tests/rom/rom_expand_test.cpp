@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "rom/free_space.h"
+#include "rom/rom_expand.h"
+#include "rom/rom_operations.h"
+#include "rom/rom_writer.h"
+#include "support/english_strings.h"
+#include "support/fixture.h"
+#include "support/synthetic_game.h"
+
+namespace kestrel {
+namespace {
+
+using test::ReadBytes;
+using test::SyntheticGame;
+using test::SyntheticSprite;
+using test::TempDir;
+using test::WriteBytes;
+
+struct OpenGame {
+    TempDir dir;
+    SyntheticGame game{"KSTE"};
+    RomSession session;
+    std::filesystem::path rom;
+
+    OpenGame() {
+        game.AddPalette(0).AddSprite(SyntheticSprite{});
+        rom = game.WriteTo(dir).rom;
+        EXPECT_EQ(OpenRom(session, rom, dir / "Sprites.ini", test::En()).kind,
+                  OpenOutcome::Kind::Opened);
+    }
+};
+
+TEST(ExpandRom, AppendsFreeBytesUpToTheSizeAndTheTailBecomesFreeSpace) {
+    OpenGame g;
+    const auto before = ReadBytes(g.rom);
+    ASSERT_EQ(ExpandRom(g.session, 2), std::nullopt);
+    const auto after = ReadBytes(g.rom);
+    ASSERT_EQ(after.size(), std::size_t{2 * 1024 * 1024});
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    EXPECT_TRUE(std::all_of(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end(),
+                            [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(ReadBytes(OriginalCopyPathOf(g.rom)), before);
+    EXPECT_FALSE(std::filesystem::exists(JournalPathOf(g.rom)));
+    EXPECT_EQ(g.session.romStamp, StampOf(g.rom));
+    const RomView view(g.rom);
+    const auto runs = FindFreeSpace(view, g.session);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back().offset + runs.back().size, 2 * 1024 * 1024);
+}
+
+TEST(ExpandRom, OnlyLargerSizesUpTo32MiBAreTaken) {
+    for (const std::int64_t mebibytes : {0, 33, 1000}) {
+        OpenGame g;
+        const auto before = ReadBytes(g.rom);
+        const auto refusal = ExpandRom(g.session, mebibytes);
+        ASSERT_TRUE(refusal) << mebibytes;
+        EXPECT_EQ(refusal->icon, Message::Icon::Warning);
+        EXPECT_EQ(ReadBytes(g.rom), before);
+    }
+    // Once at 2 MiB, 2 MiB or 1 MiB is no growth.
+    OpenGame g;
+    ASSERT_EQ(ExpandRom(g.session, 2), std::nullopt);
+    const auto grown = ReadBytes(g.rom);
+    EXPECT_TRUE(ExpandRom(g.session, 2));
+    EXPECT_TRUE(ExpandRom(g.session, 1));
+    EXPECT_EQ(ReadBytes(g.rom), grown);
+}
+
+TEST(RollbackJournal, AGrowingJournalKeepsBothSizesAndRefusesDamage) {
+    const Journal grows{1000, {{10, {1, 2, 3}}}, 4096};
+    const std::vector<std::uint8_t> bytes = EncodeJournal(grows);
+    EXPECT_EQ(DecodeJournal(bytes), grows);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "KESTRELG");
+    // A write that keeps the size is still journalled, and read, in the first form.
+    const Journal same{1000, {{10, {1, 2, 3}}}};
+    const std::vector<std::uint8_t> first = EncodeJournal(same);
+    EXPECT_EQ(std::string(first.begin(), first.begin() + 8), "KESTRELJ");
+    EXPECT_EQ(DecodeJournal(first), same);
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_FALSE(DecodeJournal(std::span(bytes).first(cut))) << cut;
+    }
+    for (std::size_t bit = 0; bit < bytes.size() * 8; ++bit) {
+        std::vector<std::uint8_t> flipped = bytes;
+        flipped[bit / 8] ^= static_cast<std::uint8_t>(1 << (bit % 8));
+        EXPECT_NE(DecodeJournal(flipped), grows) << bit;
+    }
+}
+
+TEST(RollbackJournal, RecoveryCutsAGrownFileBackToItsEarlierSize) {
+    const struct {
+        const char* name;
+        std::size_t sizeNow;
+        Recovery::Kind kind;
+    } cases[] = {
+        {"crash after the new size", 4096, Recovery::Kind::Restored},
+        {"crash before it", 1000, Recovery::Kind::Restored},
+        {"another size", 2000, Recovery::Kind::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path rom = dir / "game.gba";
+        std::vector<std::uint8_t> earlier(1000, 0x22);
+        std::vector<std::uint8_t> now(c.sizeNow, 0xFF);
+        std::copy_n(earlier.begin(), std::min(earlier.size(), now.size()), now.begin());
+        now[10] = 0x99;  // a write into the old part, journalled
+        WriteBytes(rom, now);
+        WriteBytes(JournalPathOf(rom), EncodeJournal({1000, {{10, {0x22}}}, 4096}));
+        EXPECT_EQ(RecoverInterruptedWrite(rom, PosixFileOperations()).kind, c.kind);
+        EXPECT_EQ(ReadBytes(rom), c.kind == Recovery::Kind::Restored ? earlier : now);
+        EXPECT_EQ(std::filesystem::exists(JournalPathOf(rom)),
+                  c.kind != Recovery::Kind::Restored);
+    }
+}
+
+}  // namespace
+}  // namespace kestrel
