@@ -48,9 +48,11 @@ class Game {
             }
         }
         std::ofstream(Rom(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
-        std::ofstream(Profile()) << "[KSTE]\nName=Bench\nSpriteBank=4096\nSpritePaletteHeaders=2048\n"
-                                    "SpriteCount=1\n";
+            .write(reinterpret_cast<const char*>(rom.data()),
+                   static_cast<std::streamsize>(rom.size()));
+        std::ofstream(Profile())
+            << "[KSTE]\nName=Bench\nSpriteBank=4096\nSpritePaletteHeaders=2048\n"
+               "SpriteCount=1\n";
         kestrel::OpenRom(session, Rom(), Profile(), kestrel::StringTable::English());
     }
     ~Game() {
@@ -79,8 +81,8 @@ void BM_PlanResize27Frames32MiB(benchmark::State& state) {
     Game game;
     const kestrel::RomView rom(game.Rom());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kestrel::PlanResize(rom, game.session, 0, 32, 32,
-                                                     kestrel::StringTable::English()));
+        benchmark::DoNotOptimize(
+            kestrel::PlanResize(rom, game.session, 0, 32, 32, kestrel::StringTable::English()));
     }
 }
 BENCHMARK(BM_PlanResize27Frames32MiB)->Unit(benchmark::kMillisecond);

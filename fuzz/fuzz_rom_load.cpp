@@ -12,8 +12,8 @@
 #include "rom/error.h"
 #include "rom/free_space.h"
 #include "rom/rom_operations.h"
-#include "rom/sprite_resize.h"
 #include "rom/sprite_list.h"
+#include "rom/sprite_resize.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
+#include "rom/rom_edit.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
-#include "rom/rom_edit.h"
 
 namespace kestrel {
 

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "bitmap/bitmap_export.h"
+#include "bitmap/bitmap_header.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
-#include "bitmap/bitmap_header.h"
 #include "bitmap/image_file.h"
 #include "bitmap/png_header.h"
 #include "rom/error.h"
-#include "rom/rom_operations.h"
-#include "rom/rom_view.h"
 #include "rom/frame_limits.h"
 #include "rom/rom_edit.h"
+#include "rom/rom_operations.h"
+#include "rom/rom_view.h"
 
 namespace kestrel {
 
@@ -215,8 +215,8 @@ std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPa
     }
 }
 
-Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath,
-                       RomSession& session, std::uint8_t index, const StringTable& strings) {
+Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, RomSession& session,
+                       std::uint8_t index, const StringTable& strings) {
     if (const auto target = SheetResizeTarget(sheetPath, session, index)) {
         refusal.text += std::string(kCrLf) +
                         WithArgument(strings.Text(1807), std::to_string(target->width) + "x" +
@@ -226,8 +226,8 @@ Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath,
 }
 
 SheetImportOutcome ImportSheetResized(const std::filesystem::path& sheetPath, RomSession& session,
-                                      std::uint8_t index, const HeaderSize& size,
-                                      ImportParts parts, const StringTable& strings) {
+                                      std::uint8_t index, const HeaderSize& size, ImportParts parts,
+                                      const StringTable& strings) {
     SheetImportOutcome outcome;
     std::optional<Message> refusal;
     outcome.message = ImportBoundary("ImportSheet", strings, [&] {

@@ -64,13 +64,13 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
 std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPath,
                                             RomSession& session, std::uint8_t index);
 // The refusal with the line "resize the sprite to WxH first" when the sheet has a target.
-Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath,
-                       RomSession& session, std::uint8_t index, const StringTable& strings);
+Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, RomSession& session,
+                       std::uint8_t index, const StringTable& strings);
 
 // The sheet at the target's size: the resize of sprite `index` and the sheet's frames (and
 // palette) in one ROM edit; frames past the sheet's keep their old pictures, resized.
 SheetImportOutcome ImportSheetResized(const std::filesystem::path& sheetPath, RomSession& session,
-                                      std::uint8_t index, const HeaderSize& size,
-                                      ImportParts parts, const StringTable& strings);
+                                      std::uint8_t index, const HeaderSize& size, ImportParts parts,
+                                      const StringTable& strings);
 
 }  // namespace kestrel

@@ -95,13 +95,13 @@ int RunImportSheet(const Context& ctx, const Args& args) {
     const StringTable& en = StringTable::English();
     const auto target = resize ? SheetResizeTarget(words[2], session, *index) : std::nullopt;
     const SheetImportOutcome outcome =
-        target ? ImportSheetResized(words[2], session, *index, *target, parts, en)
-               : ImportSheet(words[2], session.rom.strCurrentROM, places, parts, en,
-                             session.writes);
+        target
+            ? ImportSheetResized(words[2], session, *index, *target, parts, en)
+            : ImportSheet(words[2], session.rom.strCurrentROM, places, parts, en, session.writes);
     if (outcome.message) {
-        return Fail(ctx, target ? outcome.message->text
-                                : WithResizeHint(*outcome.message, words[2], session, *index, en)
-                                      .text);
+        return Fail(ctx,
+                    target ? outcome.message->text
+                           : WithResizeHint(*outcome.message, words[2], session, *index, en).text);
     }
     if (target) {
         ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ": resized to "

@@ -9,8 +9,8 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "rom/error.h"
-#include "rom/free_space.h"
 #include "rom/frame_limits.h"
+#include "rom/free_space.h"
 #include "rom/hex_format.h"
 #include "rom/rom_expand.h"
 #include "rom/sprite_resize.h"
@@ -141,8 +141,7 @@ int RunFreeSpace(const Context& ctx, const Args& args) {
                     << '\n';
         }
     }
-    ctx.out << "Growing the ROM to 32 MiB (kestrel-cli expand) adds " << expandAdds
-            << " bytes\n";
+    ctx.out << "Growing the ROM to 32 MiB (kestrel-cli expand) adds " << expandAdds << " bytes\n";
     return kSuccess;
 }
 

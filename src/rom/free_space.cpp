@@ -142,8 +142,7 @@ std::vector<FreeRun> FindFreeSpace(const RomView& rom, const RomSession& session
     return runs;
 }
 
-std::optional<std::int64_t> PlaceInFreeSpace(const std::vector<FreeRun>& runs,
-                                             std::int64_t bytes) {
+std::optional<std::int64_t> PlaceInFreeSpace(const std::vector<FreeRun>& runs, std::int64_t bytes) {
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (run->size >= bytes) {
             return run->offset;

@@ -90,11 +90,10 @@ FileStamp CommitRomEdit(const std::filesystem::path& rom, const RomEdit& edit,
     for (const EditRange& r : edit.ranges) {
         ranges.push_back({r.offset, r.bytes});
     }
-    return WriteRomRanges(rom, ranges, policy,
-                          [&](const FileOperations& files, int fd, const FileStamp& now,
-                              std::vector<RomRange>& list) {
-                              CheckUnderHandle(edit, rom, files, fd, now, list);
-                          });
+    return WriteRomRanges(
+        rom, ranges, policy,
+        [&](const FileOperations& files, int fd, const FileStamp& now,
+            std::vector<RomRange>& list) { CheckUnderHandle(edit, rom, files, fd, now, list); });
 }
 
 void CommitSessionEdit(RomSession& session, const RomEdit& edit) {

@@ -17,10 +17,11 @@ std::optional<Message> ExpandRom(RomSession& session, std::int64_t mebibytes) {
         const std::int64_t size = session.romView.For(state.strCurrentROM)->Size();
         const std::int64_t target = mebibytes * kMebibyte;
         if (mebibytes < 1 || target > kLargestRomSize || target <= size) {
-            return Message{Message::Icon::Warning,
-                           "The ROM is " + std::to_string(size) +
-                               " bytes; it can grow to a larger size of whole MiB, at most 32 MiB (" +
-                               std::to_string(kLargestRomSize) + " bytes)."};
+            return Message{
+                Message::Icon::Warning,
+                "The ROM is " + std::to_string(size) +
+                    " bytes; it can grow to a larger size of whole MiB, at most 32 MiB (" +
+                    std::to_string(kLargestRomSize) + " bytes)."};
         }
         session.romView.Drop();
         session.romStamp = GrowRomFile(state.strCurrentROM, target, session.writes);

@@ -200,7 +200,8 @@ FileStamp GrowRomFile(const std::filesystem::path& rom, std::int64_t newSize,
         }
         const std::vector<std::uint8_t> free(kCopyChunk, 0xFF);
         for (std::int64_t at = before.size; at < newSize;) {
-            const auto n = std::min<std::int64_t>(newSize - at, static_cast<std::int64_t>(kCopyChunk));
+            const auto n =
+                std::min<std::int64_t>(newSize - at, static_cast<std::int64_t>(kCopyChunk));
             WriteAllAt(files, fd.Get(), std::span(free).first(static_cast<std::size_t>(n)), at,
                        rom.string());
             at += n;
@@ -247,8 +248,8 @@ Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOpe
         const auto decoded = DecodeJournal(bytes);
         // A file of another size is not the one the journal was written for; a write that grew
         // the file leaves it at the size before or the size after.
-        const bool grown = decoded && decoded->sizeAfter > decoded->romSize &&
-                           romStamp.size == decoded->sizeAfter;
+        const bool grown =
+            decoded && decoded->sizeAfter > decoded->romSize && romStamp.size == decoded->sizeAfter;
         if (!decoded || (decoded->romSize != romStamp.size && !grown)) {
             return {Recovery::Kind::Damaged, {}};
         }

@@ -38,8 +38,8 @@ std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom);
 // `underHandle` runs on the writer's own handle once every range is known to lie inside the
 // file and before anything is read for the journal: it may refuse the write by throwing, or drop
 // ranges from the list.
-using UnderHandle = std::function<void(const FileOperations& files, int fd,
-                                       const FileStamp& before, std::vector<RomRange>& ranges)>;
+using UnderHandle = std::function<void(const FileOperations& files, int fd, const FileStamp& before,
+                                       std::vector<RomRange>& ranges)>;
 FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRange> ranges,
                          const WritePolicy& policy, const UnderHandle& underHandle = {});
 

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "rom/error.h"
-#include "rom/free_space.h"
 #include "rom/frame_limits.h"
+#include "rom/free_space.h"
 #include "rom/game_ids.h"
 #include "rom/sprite_records.h"
 #include "rom/tile_codec.h"
@@ -128,9 +128,8 @@ ResizePlan PlanResize(const RomView& rom, const RomSession& session, std::uint8_
         return plan;
     }
     const std::vector<HeaderSize> sizes = HeaderSizes(rom, session);
-    const auto found = std::ranges::find_if(sizes, [&](const HeaderSize& s) {
-        return s.width == width && s.height == height;
-    });
+    const auto found = std::ranges::find_if(
+        sizes, [&](const HeaderSize& s) { return s.width == width && s.height == height; });
     if (found == sizes.end()) {
         plan.refusal = Refusal(WithArgument(strings.Text(1801), SizeText(width, height)) +
                                std::string(kCrLf) + SizesText(sizes));

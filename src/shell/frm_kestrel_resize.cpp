@@ -29,10 +29,10 @@ void frmKestrel::mnuResize_Click() {
         items.push_back(item);
     }
     bool chosen = false;
-    const QString item = QInputDialog::getItem(
-        this, QString::fromStdString(strings_.Text(kResizeTitle)),
-        QString::fromStdString(strings_.Text(kNewSize)), items,
-        static_cast<int>(choices.current.value_or(0)), false, &chosen);
+    const QString item =
+        QInputDialog::getItem(this, QString::fromStdString(strings_.Text(kResizeTitle)),
+                              QString::fromStdString(strings_.Text(kNewSize)), items,
+                              static_cast<int>(choices.current.value_or(0)), false, &chosen);
     const auto at = static_cast<std::size_t>(items.indexOf(item));
     if (!chosen || at >= choices.sizes.size() || choices.current == at) {
         return;

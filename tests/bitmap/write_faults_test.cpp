@@ -275,16 +275,16 @@ struct FaultKind {
 };
 
 const FaultKind kFaults[] = {
-    {Call::Open, Fault::Errno, ENOSPC, false},   {Call::Open, Fault::Errno, EACCES, false},
-    {Call::Open, Fault::Interrupted, 0, false},  {Call::Pread, Fault::Errno, EIO, false},
-    {Call::Pread, Fault::Interrupted, 0, false}, {Call::Pread, Fault::Short, 0, false},
-    {Call::Pwrite, Fault::Errno, ENOSPC, false}, {Call::Pwrite, Fault::Errno, EIO, false},
-    {Call::Pwrite, Fault::Errno, ENOSPC, true},  {Call::Pwrite, Fault::Interrupted, 0, false},
-    {Call::Pwrite, Fault::Short, 0, false},      {Call::Fsync, Fault::Errno, EIO, false},
-    {Call::Fsync, Fault::Errno, EIO, true},      {Call::Close, Fault::Errno, EIO, false},
-    {Call::Rename, Fault::Errno, EIO, false},    {Call::Rename, Fault::Errno, ENOSPC, false},
-    {Call::Unlink, Fault::Errno, EIO, false},    {Call::Link, Fault::Errno, EIO, false},
-    {Call::Link, Fault::Errno, ENOSPC, false},   {Call::Link, Fault::Errno, EEXIST, false},
+    {Call::Open, Fault::Errno, ENOSPC, false},      {Call::Open, Fault::Errno, EACCES, false},
+    {Call::Open, Fault::Interrupted, 0, false},     {Call::Pread, Fault::Errno, EIO, false},
+    {Call::Pread, Fault::Interrupted, 0, false},    {Call::Pread, Fault::Short, 0, false},
+    {Call::Pwrite, Fault::Errno, ENOSPC, false},    {Call::Pwrite, Fault::Errno, EIO, false},
+    {Call::Pwrite, Fault::Errno, ENOSPC, true},     {Call::Pwrite, Fault::Interrupted, 0, false},
+    {Call::Pwrite, Fault::Short, 0, false},         {Call::Fsync, Fault::Errno, EIO, false},
+    {Call::Fsync, Fault::Errno, EIO, true},         {Call::Close, Fault::Errno, EIO, false},
+    {Call::Rename, Fault::Errno, EIO, false},       {Call::Rename, Fault::Errno, ENOSPC, false},
+    {Call::Unlink, Fault::Errno, EIO, false},       {Call::Link, Fault::Errno, EIO, false},
+    {Call::Link, Fault::Errno, ENOSPC, false},      {Call::Link, Fault::Errno, EEXIST, false},
     {Call::Ftruncate, Fault::Errno, ENOSPC, false}, {Call::Ftruncate, Fault::Errno, EIO, true},
 };
 

@@ -13,7 +13,8 @@ using test::SyntheticSprite;
 using test::TempDir;
 
 // Two 16x16 and one 32x32 sprite of 27 frames and a tail of FF.
-SyntheticGame::Files SpaceGame(const TempDir& dir, std::int64_t tail, SyntheticGame* out = nullptr) {
+SyntheticGame::Files SpaceGame(const TempDir& dir, std::int64_t tail,
+                               SyntheticGame* out = nullptr) {
     SyntheticGame game("KSTE");
     game.AddPalette(0)
         .AddSprites(2, SyntheticSprite{.frames = 27})
@@ -30,8 +31,8 @@ TEST(CliFreeSpace, ListsTheRunsAndWhatGrowingAdds) {
     SyntheticGame game;
     const auto files = SpaceGame(dir, 0x3000, &game);
     const auto size = static_cast<std::int64_t>(ReadBytes(files.rom).size());
-    const auto json = RunCli({"--profile", files.profile.string(), "free-space",
-                              files.rom.string(), "--json"});
+    const auto json =
+        RunCli({"--profile", files.profile.string(), "free-space", files.rom.string(), "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.out, "{\"rom_size\":" + std::to_string(size) +
                             ",\"free_bytes\":12288,\"largest_runs\":[{\"offset\":" +
@@ -52,9 +53,13 @@ TEST(CliResize, WritesOrRefusesWithTheReason) {
         std::string stream;  // what the output or the error holds
     } cases[] = {
         {{"0", "32x32"}, 0x8000, 0, "Sprite 0: 32x32, frames 0 to 26 in free space\n"},
-        {{"0", "64x64"}, 0x8000, 1,
+        {{"0", "64x64"},
+         0x8000,
+         1,
          "No header of this ROM has the size 64x64. The sizes there are:\n16x16, 32x32\n"},
-        {{"0", "32x32"}, 0x1000, 1,
+        {{"0", "32x32"},
+         0x1000,
+         1,
          "Not enough free space for 14040 bytes; kestrel-cli expand grows the ROM to 32 MiB\n"},
         {{"0", "32by32"}, 0x8000, 2, "resize ROM INDEX WxH [--by-id]"},
         {{"9", "32x32"}, 0x8000, 1, ""},

@@ -26,7 +26,9 @@ struct FreeSpaceGame {
     RomSession session;
 
     FreeSpaceGame() {
-        game.AddPalette(0).AddPalette(3).AddSprites(2, SyntheticSprite{.width = 16, .height = 32})
+        game.AddPalette(0)
+            .AddPalette(3)
+            .AddSprites(2, SyntheticSprite{.width = 16, .height = 32})
             .AddSprite({.width = 32, .height = 32, .paletteNumber = 3});
         game.FreeTail(kTail);
         test::RomImage rom = game.Build();

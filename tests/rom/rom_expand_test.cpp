@@ -109,8 +109,7 @@ TEST(RollbackJournal, RecoveryCutsAGrownFileBackToItsEarlierSize) {
         WriteBytes(JournalPathOf(rom), EncodeJournal({1000, {{10, {0x22}}}, 4096}));
         EXPECT_EQ(RecoverInterruptedWrite(rom, PosixFileOperations()).kind, c.kind);
         EXPECT_EQ(ReadBytes(rom), c.kind == Recovery::Kind::Restored ? earlier : now);
-        EXPECT_EQ(std::filesystem::exists(JournalPathOf(rom)),
-                  c.kind != Recovery::Kind::Restored);
+        EXPECT_EQ(std::filesystem::exists(JournalPathOf(rom)), c.kind != Recovery::Kind::Restored);
     }
 }
 

@@ -19,8 +19,8 @@ constexpr int kFrames = 27;  // a game without a frame-limit table reaches frame
 
 // The colour index at (x, y) of 4-bit tiles `columns` tiles wide.
 int PixelAt(std::span<const std::uint8_t> tiles, int columns, int x, int y) {
-    const std::size_t byte = static_cast<std::size_t>(((y / 8) * columns + x / 8) * 32 +
-                                                      (y % 8) * 4 + (x % 8) / 2);
+    const std::size_t byte =
+        static_cast<std::size_t>(((y / 8) * columns + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2);
     return x % 2 == 0 ? tiles[byte] & 0x0F : tiles[byte] >> 4;
 }
 
@@ -53,13 +53,16 @@ struct ResizeGame {
 
     SpriteHeader Header(int sprite) const {
         const auto bytes = ReadBytes(rom);
-        return DecodeSpriteHeader(std::span(bytes).subspan(
-            static_cast<std::size_t>(game.HeaderOffset(sprite))).first<36>());
+        return DecodeSpriteHeader(std::span(bytes)
+                                      .subspan(static_cast<std::size_t>(game.HeaderOffset(sprite)))
+                                      .first<36>());
     }
     FrameEntry Entry(const SpriteHeader& header, int frame) const {
         const auto bytes = ReadBytes(rom);
-        return DecodeFrameEntry(std::span(bytes).subspan(static_cast<std::size_t>(
-            PointerToOffset(header.SpritePointer) + frame * 8)).first<8>());
+        return DecodeFrameEntry(std::span(bytes)
+                                    .subspan(static_cast<std::size_t>(
+                                        PointerToOffset(header.SpritePointer) + frame * 8))
+                                    .first<8>());
     }
     std::vector<std::uint8_t> Tiles(const FrameEntry& entry, std::int64_t size) const {
         const auto bytes = ReadBytes(rom);
@@ -130,10 +133,10 @@ TEST(ResizeSprite, ResizingBackRestoresThePictureCutToTheSmallerSize) {
         SCOPED_TRACE(c.sprite);
         ResizeGame g(0x10000);
         const SpriteHeader old = g.Header(c.sprite);
-        ASSERT_FALSE(ResizeSprite(g.session, static_cast<std::uint8_t>(c.sprite), c.width,
-                                  c.height, test::En()));
-        const auto failure = ResizeSprite(g.session, static_cast<std::uint8_t>(c.sprite),
-                                          old.Width, old.Height, test::En());
+        ASSERT_FALSE(ResizeSprite(g.session, static_cast<std::uint8_t>(c.sprite), c.width, c.height,
+                                  test::En()));
+        const auto failure = ResizeSprite(g.session, static_cast<std::uint8_t>(c.sprite), old.Width,
+                                          old.Height, test::En());
         ASSERT_FALSE(failure) << failure->text;
         const SpriteHeader back = g.Header(c.sprite);
         EXPECT_EQ(back.Width, old.Width);
@@ -188,7 +191,8 @@ TEST(ResizeSprite, RefusalsSayWhyAndWriteNothing) {
     const auto before = ReadBytes(files.rom);
     const auto refusal = ResizeSprite(session, 89, 16, 16, test::En());
     ASSERT_TRUE(refusal);
-    EXPECT_TRUE(refusal->text.starts_with("Sprite 89 of this game cannot be resized")) << refusal->text;
+    EXPECT_TRUE(refusal->text.starts_with("Sprite 89 of this game cannot be resized"))
+        << refusal->text;
     EXPECT_EQ(ReadBytes(files.rom), before);
 }
 

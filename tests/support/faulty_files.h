@@ -13,11 +13,22 @@
 
 namespace kestrel::test {
 
-enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink, Link, StartWriteback, Ftruncate };
+enum class Call {
+    Open,
+    Pread,
+    Pwrite,
+    Fsync,
+    Close,
+    Rename,
+    Unlink,
+    Link,
+    StartWriteback,
+    Ftruncate
+};
 
 inline const char* CallName(Call call) {
-    constexpr const char* kNames[] = {"open",   "pread",  "pwrite",    "fsync",    "close",
-                                      "rename", "unlink", "link",      "writeback", "ftruncate"};
+    constexpr const char* kNames[] = {"open",   "pread",  "pwrite", "fsync",     "close",
+                                      "rename", "unlink", "link",   "writeback", "ftruncate"};
     return kNames[static_cast<int>(call)];
 }
 
