@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "rom/bounded_file.h"
 #include "rom/error.h"
 #include "rom/free_space.h"
 #include "rom/rom_writer.h"
@@ -24,6 +25,7 @@ std::optional<Message> ExpandRom(RomSession& session, std::int64_t mebibytes) {
                     std::to_string(kLargestRomSize) + " bytes)."};
         }
         session.romView.Drop();
+        MakeWritableByOwner(state.strCurrentROM);
         session.romStamp = GrowRomFile(state.strCurrentROM, target, session.writes);
         return std::nullopt;
     } catch (const KestrelError& error) {

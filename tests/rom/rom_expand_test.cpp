@@ -34,6 +34,8 @@ struct OpenGame {
 TEST(ExpandRom, AppendsFreeBytesUpToTheSizeAndTheTailBecomesFreeSpace) {
     OpenGame g;
     const auto before = ReadBytes(g.rom);
+    // A read-only mark is cleared as before every write.
+    std::filesystem::permissions(g.rom, std::filesystem::perms::owner_read);
     ASSERT_EQ(ExpandRom(g.session, 2), std::nullopt);
     const auto after = ReadBytes(g.rom);
     ASSERT_EQ(after.size(), std::size_t{2 * 1024 * 1024});
