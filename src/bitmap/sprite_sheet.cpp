@@ -219,7 +219,7 @@ Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, 
                        std::uint8_t index, const StringTable& strings) {
     if (const auto target = SheetResizeTarget(sheetPath, session, index)) {
         refusal.text += std::string(kCrLf) +
-                        WithArgument(strings.Text(1807), std::to_string(target->width) + "x" +
+                        Filled(strings.Text(1807), "%1", std::to_string(target->width) + "x" +
                                                              std::to_string(target->height));
     }
     return refusal;

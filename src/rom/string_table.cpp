@@ -62,9 +62,9 @@ std::string StringTable::Text(std::uint16_t id) const {
     return Find(id).value_or(std::string{});
 }
 
-std::string WithArgument(std::string text, std::string_view value) {
-    if (const std::size_t at = text.find("%1"); at != std::string::npos) {
-        text.replace(at, 2, value);
+std::string Filled(std::string text, std::string_view mark, const std::string& value) {
+    if (const std::size_t at = text.find(mark); at != std::string::npos) {
+        text.replace(at, mark.size(), value);
     }
     return text;
 }

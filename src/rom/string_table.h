@@ -37,8 +37,8 @@ class StringTable {
     std::map<std::uint16_t, std::string> entries_;
 };
 
-// The text with its first "%1" replaced by `value`.
-std::string WithArgument(std::string text, std::string_view value);
+// The text with its place holder `mark` ("%1", "%2") replaced by `value`.
+std::string Filled(std::string text, std::string_view mark, const std::string& value);
 
 // Line break used inside message texts.
 inline constexpr std::string_view kCrLf = "\r\n";

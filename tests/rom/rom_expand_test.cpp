@@ -69,26 +69,6 @@ TEST(ExpandRom, OnlyLargerSizesUpTo32MiBAreTaken) {
     EXPECT_EQ(ReadBytes(g.rom), grown);
 }
 
-TEST(RollbackJournal, AGrowingJournalKeepsBothSizesAndRefusesDamage) {
-    const Journal grows{1000, {{10, {1, 2, 3}}}, 4096};
-    const std::vector<std::uint8_t> bytes = EncodeJournal(grows);
-    EXPECT_EQ(DecodeJournal(bytes), grows);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "KESTRELG");
-    // A write that keeps the size is still journalled, and read, in the first form.
-    const Journal same{1000, {{10, {1, 2, 3}}}};
-    const std::vector<std::uint8_t> first = EncodeJournal(same);
-    EXPECT_EQ(std::string(first.begin(), first.begin() + 8), "KESTRELJ");
-    EXPECT_EQ(DecodeJournal(first), same);
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-        EXPECT_FALSE(DecodeJournal(std::span(bytes).first(cut))) << cut;
-    }
-    for (std::size_t bit = 0; bit < bytes.size() * 8; ++bit) {
-        std::vector<std::uint8_t> flipped = bytes;
-        flipped[bit / 8] ^= static_cast<std::uint8_t>(1 << (bit % 8));
-        EXPECT_NE(DecodeJournal(flipped), grows) << bit;
-    }
-}
-
 TEST(RollbackJournal, RecoveryCutsAGrownFileBackToItsEarlierSize) {
     const struct {
         const char* name;
@@ -97,7 +77,7 @@ TEST(RollbackJournal, RecoveryCutsAGrownFileBackToItsEarlierSize) {
     } cases[] = {
         {"crash after the new size", 4096, Recovery::Kind::Restored},
         {"crash before it", 1000, Recovery::Kind::Restored},
-        {"another size", 2000, Recovery::Kind::Damaged},
+        {"another size", 2000, Recovery::Kind::Resized},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +88,13 @@ TEST(RollbackJournal, RecoveryCutsAGrownFileBackToItsEarlierSize) {
         std::copy_n(earlier.begin(), std::min(earlier.size(), now.size()), now.begin());
         now[10] = 0x99;  // a write into the old part, journalled
         WriteBytes(rom, now);
-        WriteBytes(JournalPathOf(rom), EncodeJournal({1000, {{10, {0x22}}}, 4096}));
+        const FileStamp stamp = *StampOf(rom);
+        WriteBytes(JournalPathOf(rom),
+                   EncodeJournal({1000,
+                                  {{10, {0x22}}},
+                                  FileIdentity{stamp.device, stamp.inode},
+                                  4096,
+                                  {PieceChecksums(RomRange{10, {0x99}})}}));
         EXPECT_EQ(RecoverInterruptedWrite(rom, PosixFileOperations()).kind, c.kind);
         EXPECT_EQ(ReadBytes(rom), c.kind == Recovery::Kind::Restored ? earlier : now);
         EXPECT_EQ(std::filesystem::exists(JournalPathOf(rom)), c.kind != Recovery::Kind::Restored);

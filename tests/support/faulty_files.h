@@ -23,12 +23,15 @@ enum class Call {
     Unlink,
     Link,
     StartWriteback,
-    Ftruncate
+    Flock,
+    RenameNoReplace,
+    Ftruncate,
 };
 
 inline const char* CallName(Call call) {
-    constexpr const char* kNames[] = {"open",   "pread",  "pwrite", "fsync",     "close",
-                                      "rename", "unlink", "link",   "writeback", "ftruncate"};
+    constexpr const char* kNames[] = {"open",      "pread",  "pwrite",           "fsync",
+                                      "close",     "rename", "unlink",           "link",
+                                      "writeback", "flock",  "rename-noreplace", "ftruncate"};
     return kNames[static_cast<int>(call)];
 }
 
@@ -105,6 +108,18 @@ class FaultyFiles : public FileOperations {
             return -1;
         }
         return skipSync_ ? 0 : FileOperations::StartWriteback(fd);
+    }
+    int Flock(int fd, int operation) const override {
+        if (Inject(Call::Flock)) {
+            return -1;
+        }
+        return FileOperations::Flock(fd, operation);
+    }
+    int RenameNoReplace(const char* from, const char* to) const override {
+        if (Inject(Call::RenameNoReplace)) {
+            return -1;
+        }
+        return FileOperations::RenameNoReplace(from, to);
     }
     int Ftruncate(int fd, off_t length) const override {
         if (Inject(Call::Ftruncate)) {
