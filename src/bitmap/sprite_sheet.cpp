@@ -1,6 +1,7 @@
 #include "bitmap/sprite_sheet.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <string>
 
@@ -132,7 +133,7 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
         RequireOneSize(frames);
         const FramePlace& first = frames[0];
         const DecodedPicture picture =
-            ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()));
+            ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()), parts);
         const RomView rom(romPath);
         RomEdit edit(rom);
         int changed = 0;
@@ -140,10 +141,24 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
             const std::vector<std::uint8_t>& sheet = ImageOf(picture);
             const int framesInSheet = static_cast<int>(picture.width / first.width);
             outcome.framesInSheet = framesInSheet;
+            // Frames that share one place in the ROM must bring the same pixels; it is written
+            // once.
+            std::map<std::int32_t, std::pair<int, std::vector<std::uint8_t>>> placed;
             for (int k = 0; k < framesInSheet; ++k) {
                 const FramePlace& place = frames[static_cast<std::size_t>(k)];
                 std::vector<std::uint8_t> tiles =
                     SheetFrameTiles(sheet, framesInSheet, k, first.width, first.height);
+                const auto [at, fresh] = placed.try_emplace(place.graphicsOffset, k, tiles);
+                if (!fresh) {
+                    if (at->second.second != tiles) {
+                        throw KestrelError(
+                            ErrorKind::InvalidBitmap,
+                            "Frames " + std::to_string(at->second.first) + " and " +
+                                std::to_string(k) +
+                                " of the sheet differ, but they share one place in the ROM.");
+                    }
+                    continue;
+                }
                 const auto length = static_cast<std::int64_t>(tiles.size());
                 if (rom.Contains(place.graphicsOffset, length)) {
                     std::vector<std::uint8_t> now(tiles.size());
@@ -219,7 +234,7 @@ Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, 
                        std::uint8_t index, const StringTable& strings) {
     if (const auto target = SheetResizeTarget(sheetPath, session, index)) {
         refusal.text += std::string(kCrLf) +
-                        Filled(strings.Text(1807), "%1", std::to_string(target->width) + "x" +
+                        WithArguments(strings.Text(1807), std::to_string(target->width) + "x" +
                                                              std::to_string(target->height));
     }
     return refusal;
@@ -245,7 +260,7 @@ SheetImportOutcome ImportSheetResized(const std::filesystem::path& sheetPath, Ro
         }
         const FramePlace first{static_cast<std::int32_t>(plan.graphicsOffset), size.width,
                                size.height, frames.places[0].paletteOffset};
-        const DecodedPicture picture = ReadPicture(sheetPath, romPath, first, plan.frames);
+        const DecodedPicture picture = ReadPicture(sheetPath, romPath, first, plan.frames, parts);
         if (parts.image) {
             const std::vector<std::uint8_t>& sheet = ImageOf(picture);
             const int framesInSheet = static_cast<int>(picture.width / size.width);

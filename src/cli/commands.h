@@ -40,6 +40,7 @@ int RunImportSheet(const Context& ctx, const Args& args);
 int RunImportAll(const Context& ctx, const Args& args);
 int RunList(const Context& ctx, const Args& args);
 int RunSetColor(const Context& ctx, const Args& args);
+int RunFindTables(const Context& ctx, const Args& args);
 int RunFreeSpace(const Context& ctx, const Args& args);
 int RunResize(const Context& ctx, const Args& args);
 int RunExpand(const Context& ctx, const Args& args);

@@ -88,7 +88,7 @@ PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumbe
         CommitSessionEdit(session, edit);
         return {std::nullopt, change.reload};
     } catch (const KestrelError& error) {
-        return {Message{Message::Icon::Critical, ProcedureFailureMessage(error, "ChangePalette")},
+        return {Message{Message::Icon::Critical, WriteFailureMessage(error, "ChangePalette")},
                 false};
     }
 }

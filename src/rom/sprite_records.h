@@ -68,8 +68,6 @@ std::int64_t PointerToOffset(std::uint32_t pointer);
 // The GBA pointer naming a file offset, the inverse of PointerToOffset for offsets 0 to
 // 0x77FFFFFF.
 std::uint32_t OffsetToPointer(std::int64_t offset);
-// The frame's tile offset as export and import use it: the low 24 bits of the graphics pointer.
-std::int32_t SpriteOffOf(std::uint32_t graphicsPointer);
 
 // Index of the first entry whose number matches; entry 0 when none does.
 std::size_t ChoosePaletteEntry(std::span<const PaletteEntry> entries, std::uint8_t paletteNumber);

@@ -131,7 +131,7 @@ ResizePlan PlanResize(const RomView& rom, const RomSession& session, std::uint8_
     const auto found = std::ranges::find_if(
         sizes, [&](const HeaderSize& s) { return s.width == width && s.height == height; });
     if (found == sizes.end()) {
-        plan.refusal = Refusal(Filled(strings.Text(1801), "%1", SizeText(width, height)) +
+        plan.refusal = Refusal(WithArguments(strings.Text(1801), SizeText(width, height)) +
                                std::string(kCrLf) + SizesText(sizes));
         return plan;
     }
@@ -148,7 +148,7 @@ ResizePlan PlanResize(const RomView& rom, const RomSession& session, std::uint8_
     const std::int64_t need = plan.frames * (frameBytes + kFrameEntrySize);
     const auto place = PlaceInFreeSpace(FindFreeSpace(rom, session), need);
     if (!place) {
-        plan.refusal = Refusal(Filled(strings.Text(1800), "%1", std::to_string(need)));
+        plan.refusal = Refusal(WithArguments(strings.Text(1800), std::to_string(need)));
         return plan;
     }
     plan.graphicsOffset = *place;
