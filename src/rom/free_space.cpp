@@ -13,7 +13,6 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::int64_t kRomHeaderSize = 0xC0;
 constexpr std::int64_t kColoursSize = 32;
 constexpr std::int64_t kScanChunk = 1 << 20;
 
@@ -78,7 +77,7 @@ void AddSpriteReach(const RomView& rom, UsedList& used, std::int64_t headerOffse
 std::vector<FreeRun> UsedRanges(const RomView& rom, const RomSession& session) {
     const OpenRomState& state = session.rom;
     UsedList used(rom.Size());
-    used.Add(0, kRomHeaderSize);
+    used.Add(0, kCartridgeHeaderSize);
     for (int slot = 0; slot <= state.bytSpriteMax; ++slot) {
         AddSpriteReach(rom, used, state.SpriteBankOffset + slot * kSpriteHeaderSize,
                        FrameLimitAt(session.FrameLimits, slot));

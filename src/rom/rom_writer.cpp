@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "rom/bounded_file.h"
 #include "rom/error.h"
 #include "rom/replacement_file.h"
 #include "rom/write_lock.h"
@@ -108,9 +109,28 @@ Journal JournalOfWrite(const FileOperations& files, int fd, const FileStamp& rom
     return journal;
 }
 
+// An original shorter than the ROM is the file before an expand grew it: it starts with the same
+// cartridge header, which no write of Kestrel changes.
+bool GrownFrom(const FileOperations& files, int fd, const std::filesystem::path& original,
+               std::int64_t originalSize, const FileStamp& rom) {
+    if (originalSize < kCartridgeHeaderSize || originalSize >= rom.size) {
+        return false;
+    }
+    try {
+        std::vector<std::uint8_t> ours(static_cast<std::size_t>(kCartridgeHeaderSize));
+        std::vector<std::uint8_t> kept(ours.size());
+        ReadAllAt(files, fd, ours, 0, original.string());
+        BoundedFile(original, BoundedFile::Mode::Read).Read(0, kept);
+        return ours == kept;
+    } catch (const KestrelError&) {
+        return false;
+    }
+}
+
 // True when a usable original is kept; false when none is there. Throws OriginalUnusable for
 // anything else under its name: a copy that does not count must not pass for one.
-bool OriginalIsKept(const std::filesystem::path& original, const FileStamp& rom) {
+bool OriginalIsKept(const FileOperations& files, int fd, const std::filesystem::path& original,
+                    const FileStamp& rom) {
     if (!Exists(original)) {
         return false;
     }
@@ -125,7 +145,7 @@ bool OriginalIsKept(const std::filesystem::path& original, const FileStamp& rom)
     } else if (static_cast<std::uint64_t>(st.st_dev) == rom.device &&
                static_cast<std::uint64_t>(st.st_ino) == rom.inode) {
         reason = "is the ROM itself";
-    } else if (st.st_size != rom.size) {
+    } else if (st.st_size != rom.size && !GrownFrom(files, fd, original, st.st_size, rom)) {
         reason = "holds " + Bytes(st.st_size) + ", the ROM " + Bytes(rom.size);
     } else {
         return true;
@@ -136,7 +156,7 @@ bool OriginalIsKept(const std::filesystem::path& original, const FileStamp& rom)
 void KeepOriginal(const FileOperations& files, int fd, const FileStamp& rom,
                   const std::filesystem::path& romPath) {
     const std::filesystem::path original = OriginalCopyPathOf(romPath);
-    if (OriginalIsKept(original, rom)) {
+    if (OriginalIsKept(files, fd, original, rom)) {
         return;
     }
     try {
@@ -152,7 +172,7 @@ void KeepOriginal(const FileOperations& files, int fd, const FileStamp& rom,
         // The copy is named only where no file has the name, so a kept original is never
         // replaced; a name taken meanwhile counts once it passes the same checks.
         for (int attempt = 0; !copy.CommitIfAbsent(); ++attempt) {
-            if (OriginalIsKept(original, rom)) {
+            if (OriginalIsKept(files, fd, original, rom)) {
                 return;
             }
             if (attempt == 2) {

@@ -33,7 +33,12 @@ struct WritePolicy {
     std::chrono::milliseconds readerWait{3000};
 };
 
-// fire.gba.orig beside fire.gba: the file as it was before Kestrel first wrote into it.
+// The cartridge header at the start of every ROM (title, game code, checksum), which no write of
+// Kestrel changes.
+inline constexpr std::int64_t kCartridgeHeaderSize = 0xC0;
+
+// fire.gba.orig beside fire.gba: the file as it was before Kestrel first wrote into it. It has
+// the ROM's size, or, once an expand grew the ROM, a smaller one and the same cartridge header.
 std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom);
 
 // Throws KestrelError: the open's kind for a missing or locked file, AnotherWriter when another

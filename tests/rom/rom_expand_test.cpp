@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "rom/error.h"
 #include "rom/free_space.h"
 #include "rom/rom_expand.h"
 #include "rom/rom_operations.h"
@@ -49,6 +50,27 @@ TEST(ExpandRom, AppendsFreeBytesUpToTheSizeAndTheTailBecomesFreeSpace) {
     const auto runs = FindFreeSpace(view, g.session);
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.back().offset + runs.back().size, 2 * 1024 * 1024);
+}
+
+TEST(ExpandRom, TheShorterOriginalStillCountsForLaterWritesWhileItsHeaderIsTheRoms) {
+    for (const bool sameHeader : {true, false}) {
+        SCOPED_TRACE(sameHeader);
+        OpenGame g;
+        ASSERT_EQ(ExpandRom(g.session, 1), std::nullopt);
+        if (!sameHeader) {
+            auto original = ReadBytes(OriginalCopyPathOf(g.rom));
+            original[0xAC] ^= 0xFF;
+            WriteBytes(OriginalCopyPathOf(g.rom), original);
+        }
+        ErrorKind kind{};
+        try {
+            WriteRomRanges(g.rom, {{RomRange{0x200, {0x42}}}}, {});
+        } catch (const KestrelError& error) {
+            kind = error.Kind();
+        }
+        EXPECT_EQ(kind, sameHeader ? ErrorKind{} : ErrorKind::OriginalUnusable);
+        EXPECT_EQ(ReadBytes(g.rom)[0x200] == 0x42, sameHeader);
+    }
 }
 
 TEST(ExpandRom, OnlyLargerSizesUpTo32MiBAreTaken) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "rom/rom_expand.h"
 #include "rom/rom_operations.h"
 #include "rom/sprite_records.h"
 #include "rom/sprite_resize.h"
@@ -217,6 +218,39 @@ TEST(ResizeSprite, TheTemplateIsThePointerPairMostHeadersOfTheSizeCarry) {
     // Two headers with slot 0's pair against one: theirs wins.
     std::copy_n(at(0, 16), 8, at(5, 16));
     EXPECT_EQ(sixteen().pointer1, (usual & ~0xFFu) | 0x44);
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// A ROM grown past 16 MiB whose only run that holds the frames lies above 16 MiB: the new
+// frames load and save there, not 16 MiB lower.
+TEST(ResizeSprite, FramesAbove16MiBLoadAndSaveAtTheirFullOffset) {
+    ResizeGame g(0x100);
+    const auto expanded = ExpandRom(g.session, 17);
+    ASSERT_EQ(expanded, std::nullopt) << expanded->text;
+    constexpr std::int64_t k16MiB = 16 * 1024 * 1024;
+    auto bytes = ReadBytes(g.rom);
+    bytes[k16MiB - 1] = 0x00;  // ends the run below 16 MiB
+    test::WriteBytes(g.rom, bytes);
+    const auto refusal = ResizeSprite(g.session, 0, 32, 32, test::En());
+    ASSERT_EQ(refusal, std::nullopt) << refusal->text;
+    const SpriteHeader header = g.Header(0);
+    EXPECT_EQ(PointerToOffset(g.Entry(header, 0).GraphicsPointer), k16MiB);
+
+    const auto resized = ReadBytes(g.rom);
+    ASSERT_EQ(LoadSpriteStructure(g.session, 0, 0), std::nullopt);
+    EXPECT_EQ(g.session.sprite.GraphicsOffset, k16MiB);
+    std::ranges::fill(g.session.sprite.Pixels, 0x7);
+    ASSERT_EQ(SaveSprite(g.session, g.session.sprite.GraphicsOffset), std::nullopt);
+    const auto after = ReadBytes(g.rom);
+    EXPECT_EQ(after[static_cast<std::size_t>(k16MiB)], 0x77);
+    // Nothing 16 MiB lower, where a 24-bit offset would land.
+    EXPECT_EQ(std::vector(after.begin(), after.begin() + 0x20000),
+              std::vector(resized.begin(), resized.begin() + 0x20000));
 }
 
 }  // namespace
