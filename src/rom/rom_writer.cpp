@@ -225,6 +225,32 @@ void RemoveJournal(const FileOperations& files, const std::filesystem::path& jou
     SyncFolderOf(files, journal);
 }
 
+// With the journal in place: `write`, the sync and the journal's removal. A failure runs `undo`
+// (RestoreFailed when that fails too) and takes the journal away before it is reported: the file
+// holds again what the journal would restore.
+void WriteUnderJournal(const FileOperations& files, int fd, const std::filesystem::path& journal,
+                       const std::string& what, const std::function<void()>& write,
+                       const std::function<void()>& undo) {
+    try {
+        write();
+        SyncFile(files, fd, what);
+        RemoveJournal(files, journal);
+    } catch (const KestrelError& failure) {
+        try {
+            undo();
+        } catch (const KestrelError& restore) {
+            throw KestrelError(ErrorKind::RestoreFailed,
+                               std::string(failure.what()) + "; " + restore.what());
+        }
+        try {
+            RemoveJournal(files, journal);
+        } catch (const KestrelError&) {
+            // The journal holds what the ROM holds again: restoring it later changes nothing.
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
 std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom) {
@@ -262,26 +288,14 @@ FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRa
         KeepOriginal(files, fd.Get(), before, rom);
     }
     WriteJournal(files, journal, journalled);
-    try {
-        for (const RomRange& r : ranges) {
-            WriteAllAt(files, fd.Get(), r.bytes, r.offset, rom.string());
-        }
-        SyncFile(files, fd.Get(), rom.string());
-        RemoveJournal(files, journal);
-    } catch (const KestrelError& failure) {
-        try {
-            PutBack(files, fd.Get(), journalled.earlier, rom.string());
-        } catch (const KestrelError& restore) {
-            throw KestrelError(ErrorKind::RestoreFailed,
-                               std::string(failure.what()) + "; " + restore.what());
-        }
-        try {
-            RemoveJournal(files, journal);
-        } catch (const KestrelError&) {
-            // The journal holds what the ROM holds again: restoring it later changes nothing.
-        }
-        throw;
-    }
+    WriteUnderJournal(
+        files, fd.Get(), journal, rom.string(),
+        [&] {
+            for (const RomRange& r : ranges) {
+                WriteAllAt(files, fd.Get(), r.bytes, r.offset, rom.string());
+            }
+        },
+        [&] { PutBack(files, fd.Get(), journalled.earlier, rom.string()); });
     return StampOfOpenRom(fd.Get(), rom);
 }
 
@@ -306,36 +320,24 @@ FileStamp GrowRomFile(const std::filesystem::path& rom, std::int64_t newSize,
     }
     WriteJournal(files, journal,
                  Journal{before.size, {}, FileIdentity{before.device, before.inode}, newSize, {}});
-    try {
-        // The new size first, in one step: a crash then leaves the file at its old size or at
-        // the new one, which is what recovery expects.
-        if (files.Ftruncate(fd.Get(), static_cast<off_t>(newSize)) != 0) {
-            throw KestrelError(FileErrorKind(errno), rom.string());
-        }
-        const std::vector<std::uint8_t> free(kCopyChunk, 0xFF);
-        for (std::int64_t at = before.size; at < newSize;) {
-            const auto n =
-                std::min<std::int64_t>(newSize - at, static_cast<std::int64_t>(kCopyChunk));
-            WriteAllAt(files, fd.Get(), std::span(free).first(static_cast<std::size_t>(n)), at,
-                       rom.string());
-            at += n;
-        }
-        SyncFile(files, fd.Get(), rom.string());
-        RemoveJournal(files, journal);
-    } catch (const KestrelError& failure) {
-        try {
-            CutBack(files, fd.Get(), before.size, rom.string());
-        } catch (const KestrelError& restore) {
-            throw KestrelError(ErrorKind::RestoreFailed,
-                               std::string(failure.what()) + "; " + restore.what());
-        }
-        try {
-            RemoveJournal(files, journal);
-        } catch (const KestrelError&) {
-            // The file has its earlier size again: the journal's cut would change nothing.
-        }
-        throw;
-    }
+    WriteUnderJournal(
+        files, fd.Get(), journal, rom.string(),
+        [&] {
+            // The new size first, in one step: a crash then leaves the file at its old size or
+            // at the new one, which is what recovery expects.
+            if (files.Ftruncate(fd.Get(), static_cast<off_t>(newSize)) != 0) {
+                throw KestrelError(FileErrorKind(errno), rom.string());
+            }
+            const std::vector<std::uint8_t> free(kCopyChunk, 0xFF);
+            for (std::int64_t at = before.size; at < newSize;) {
+                const auto n =
+                    std::min<std::int64_t>(newSize - at, static_cast<std::int64_t>(kCopyChunk));
+                WriteAllAt(files, fd.Get(), std::span(free).first(static_cast<std::size_t>(n)),
+                           at, rom.string());
+                at += n;
+            }
+        },
+        [&] { CutBack(files, fd.Get(), before.size, rom.string()); });
     return StampOfOpenRom(fd.Get(), rom);
 }
 

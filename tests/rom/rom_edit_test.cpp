@@ -10,17 +10,10 @@
 namespace kestrel {
 namespace {
 
+using test::Ramp;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
-
-std::vector<std::uint8_t> Ramp(std::size_t n) {
-    std::vector<std::uint8_t> bytes(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i);
-    }
-    return bytes;
-}
 
 // A file of 64 ramp bytes and an edit planned from it; the case may change the file after the
 // plan, as another program would.
