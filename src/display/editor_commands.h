@@ -68,6 +68,13 @@ class EditorCommands {
     void SetIndexByGameId(bool byGameId, NavigatorFields& fields);
     // A row of the Sprite List: the question of a step, then `index` at frame 0 by Go.
     void GoToIndex(std::uint8_t index, NavigatorFields& fields);
+    // A picture of the frame editor's strip: the question of a step, then `frame` of the sprite
+    // on show by Go.
+    void GoToFrame(std::uint8_t frame, NavigatorFields& fields);
+    // "Copy Frame to Next": the next frame step (with its question), then the pixels of the
+    // frame left behind become unsaved paint of the new one, as one history entry. Nothing is
+    // copied when the step did not happen or the frames differ in size.
+    void CopyFrameToNext(NavigatorFields& fields);
 
     // Sprite > Resize...: the sizes the ROM's headers use, and which of them the sprite on show
     // has (none when its size is not among them, or no ROM is open).
