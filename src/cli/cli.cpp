@@ -38,6 +38,8 @@ const OptionSpec kOptions[] = {
      .needs = "bmp or png",
      .choices = {"bmp", "png"},
      .help = "the image format (default: the name's extension, else bmp)"},
+    {.name = "resize",
+     .help = "a sheet of another frame size: resize the sprite to it first, in the same write"},
 };
 
 // The arguments as every command calls them.
@@ -86,7 +88,7 @@ const CommandSpec kCommands[] = {
     {"import-sheet",
      "Write the frames (and palette) of a sheet into a sprite.",
      {kRom, kIndex, kSheetIn},
-     {"image", "palette", "by-index", "by-id"},
+     {"image", "palette", "by-index", "by-id", "resize"},
      RunImportSheet},
     {"import-all",
      "Write every INDEX_FRAME.bmp or .png of DIR: all of them or none.",
@@ -111,6 +113,21 @@ const CommandSpec kCommands[] = {
      {kRom},
      {"json"},
      RunFindTables},
+    {"free-space",
+     "The free bytes, the largest free runs and what growing to 32 MiB adds.",
+     {kRom},
+     {"json"},
+     RunFreeSpace},
+    {"expand",
+     "Grow the ROM with FF bytes, which are then free space.",
+     {kRom, {"SIZE_MIB", "the new size in MiB, larger than now and at most 32 (default 32)", true}},
+     {},
+     RunExpand},
+    {"resize",
+     "Give a sprite a size other headers have; its frames and frame table go into free space.",
+     {kRom, kIndex, {"WxH", "the new size, such as 32x32"}},
+     {"by-id"},
+     RunResize},
 };
 
 std::string UsageText() {

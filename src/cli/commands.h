@@ -43,6 +43,9 @@ int RunImportAll(const Context& ctx, const Call& call);
 int RunList(const Context& ctx, const Call& call);
 int RunSetColor(const Context& ctx, const Call& call);
 int RunFindTables(const Context& ctx, const Call& call);
+int RunFreeSpace(const Context& ctx, const Call& call);
+int RunExpand(const Context& ctx, const Call& call);
+int RunResize(const Context& ctx, const Call& call);
 
 // The whole program: the command table, parsing, help and dispatch.
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,

@@ -89,12 +89,24 @@ int RunImportSheet(const Context& ctx, const Call& call) {
     if (!input) {
         return Fail(ctx, kStandardInput, "the image could not be read");
     }
-    const SheetImportOutcome outcome = ImportSheet(input->file, session.rom.strCurrentROM, places,
-                                                   parts, StringTable::English(), session.writes);
+    const StringTable& en = StringTable::English();
+    const auto target =
+        call.Has("resize") ? SheetResizeTarget(input->file, session, index) : std::nullopt;
+    const SheetImportOutcome outcome =
+        target ? ImportSheetResized(input->file, session, index, *target, parts, en)
+               : ImportSheet(input->file, session.rom.strCurrentROM, places, parts, en,
+                             session.writes);
     if (outcome.message) {
-        return Fail(ctx, input->name, outcome.message->text);
+        return Fail(ctx, input->name,
+                    target
+                        ? outcome.message->text
+                        : WithResizeHint(*outcome.message, input->file, session, index, en).text);
     }
     std::ostream& summary = Summary(ctx);
+    if (target) {
+        summary << (call.Has("by-id") ? "Game ID " : "Sprite ") << int{index} << ": resized to "
+                << target->width << "x" << target->height << '\n';
+    }
     summary << (call.Has("by-id") ? "Game ID " : "Sprite ") << int{index} << ": imported "
             << PartsText(parts) << " from " << input->name;
     if (parts.image) {
