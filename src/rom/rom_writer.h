@@ -24,7 +24,7 @@ struct WritePolicy {
     const FileOperations* files = &PosixFileOperations();
 };
 
-// fire.gba.orig beside fire.gba: the file as it was before Kestrel first wrote into it.
+// game.gba.orig beside game.gba: the file as it was before Kestrel first wrote into it.
 std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom);
 
 // Throws KestrelError: the open's kind for a missing or locked file, OffsetOutsideFile for a

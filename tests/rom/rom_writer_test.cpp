@@ -50,35 +50,35 @@ TEST(RomWriter, WriteNeverChangesTheFileSize) {
 
 TEST(RomWriter, TheOriginalIsCopiedOnceBeforeTheFirstWriteAndNeverTouchedAgain) {
     TempDir dir;
-    const std::filesystem::path rom = dir / "fire.gba";
+    const std::filesystem::path rom = dir / "game.gba";
     WriteBytes(rom, Ramp(3000));
     WriteRomRanges(rom, {{RomRange{10, {0xFF}}}}, {});
-    ASSERT_TRUE(std::filesystem::exists(dir / "fire.gba.orig"));
-    EXPECT_EQ(ReadBytes(dir / "fire.gba.orig"), Ramp(3000));
+    ASSERT_TRUE(std::filesystem::exists(dir / "game.gba.orig"));
+    EXPECT_EQ(ReadBytes(dir / "game.gba.orig"), Ramp(3000));
     WriteRomRanges(rom, {{RomRange{20, {0xFF}}}}, {});
-    EXPECT_EQ(ReadBytes(dir / "fire.gba.orig"), Ramp(3000));
+    EXPECT_EQ(ReadBytes(dir / "game.gba.orig"), Ramp(3000));
 
     TempDir other;
-    WriteBytes(other / "fire.gba", Ramp(30));
-    WriteRomRanges(other / "fire.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{false});
-    EXPECT_FALSE(std::filesystem::exists(other / "fire.gba.orig"));
+    WriteBytes(other / "game.gba", Ramp(30));
+    WriteRomRanges(other / "game.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{false});
+    EXPECT_FALSE(std::filesystem::exists(other / "game.gba.orig"));
 }
 
 TEST(RomWriter, AFailedCopyOfTheOriginalRefusesTheWrite) {
     for (const int err : {ENOSPC, EACCES}) {
         TempDir dir;
-        WriteBytes(dir / "fire.gba", Ramp(64));
+        WriteBytes(dir / "game.gba", Ramp(64));
         // Call 0 opens the ROM; the next open creates the copy.
         const test::FaultyFiles full(test::FaultPlan{2, test::Fault::Errno, err, true});
         try {
-            WriteRomRanges(dir / "fire.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &full});
+            WriteRomRanges(dir / "game.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &full});
             ADD_FAILURE() << "written";
         } catch (const KestrelError& error) {
             EXPECT_EQ(error.Kind(), ErrorKind::OriginalCopyFailed);
-            EXPECT_NE(error.Detail().find("fire.gba.orig"), std::string::npos) << error.Detail();
+            EXPECT_NE(error.Detail().find("game.gba.orig"), std::string::npos) << error.Detail();
         }
         EXPECT_EQ(full.Log().at(2), test::Call::Open);
-        EXPECT_EQ(ReadBytes(dir / "fire.gba"), Ramp(64));
+        EXPECT_EQ(ReadBytes(dir / "game.gba"), Ramp(64));
         // Nothing but the ROM: no part of a copy, no journal.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                                 std::filesystem::directory_iterator()),
