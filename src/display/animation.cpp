@@ -55,4 +55,17 @@ std::optional<AnimationImage> AnimationFrame(const RomSession& session, std::uin
     return ImageOf(scratch.sprite);
 }
 
+std::optional<AnimationImage> StoredFrameImage(const RomSession& session, std::uint8_t index,
+                                               std::uint8_t frame) {
+    RomSession scratch;
+    scratch.rom = session.rom;
+    scratch.romView = session.romView;
+    scratch.FrameLimits = session.FrameLimits;
+    scratch.IndexByGameId = session.IndexByGameId;
+    if (LoadSpriteStructure(scratch, index, frame)) {
+        return std::nullopt;
+    }
+    return ImageOf(scratch.sprite);
+}
+
 }  // namespace kestrel

@@ -47,5 +47,9 @@ struct AnimationImage {
 // session never sees, drawn with the session's colours. nullopt when that frame cannot be read or
 // has no tiles.
 std::optional<AnimationImage> AnimationFrame(const RomSession& session, std::uint8_t frame);
+// Frame `frame` of sprite `index` (in the session's numbering) as the ROM stores it, read into a
+// copy of the session; nullopt when it cannot be read or has no tiles.
+std::optional<AnimationImage> StoredFrameImage(const RomSession& session, std::uint8_t index,
+                                               std::uint8_t frame);
 
 }  // namespace kestrel

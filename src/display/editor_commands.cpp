@@ -119,16 +119,18 @@ bool EditorCommands::ConfirmLeavingEdits(const NavigatorFields& fields) {
     }
 }
 
-void EditorCommands::Save(const NavigatorFields& fields) {
+bool EditorCommands::Save(const NavigatorFields& fields) {
     // With nothing unsaved, a file changed on disk is only read again: there is nothing to write.
     if (!ConfirmRomUnchanged(fields, true)) {
-        return;
+        return false;
     }
-    if (const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset)) {
+    const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+    if (failure) {
         prompt_.Tell(*failure);
     }
     editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
+    return !failure;
 }
 
 void EditorCommands::Reload(const NavigatorFields& fields) {
@@ -155,16 +157,31 @@ void EditorCommands::Go(NavigatorFields& fields) {
     editor_.ResetSelectedColor(kWhiteScreenColour);
 }
 
-bool EditorCommands::OfferToSave(const NavigatorFields& fields) {
-    if (session_.Changed && prompt_.Ask(Question(strings_, 1204), Buttons::YesNo) == Answer::Yes) {
-        Save(fields);
-        return !session_.Changed;
+bool EditorCommands::OfferToSave(Before before, const NavigatorFields& fields) {
+    if (!session_.Changed) {
+        return true;
     }
-    return true;
+    const std::uint16_t secondLine = before == Before::Step     ? 1204
+                                     : before == Before::Import ? 1851
+                                                                : 1850;
+    switch (prompt_.Ask(Question(strings_, secondLine), Buttons::YesNo)) {
+        case Answer::Yes:
+            Save(fields);
+            return !session_.Changed;
+        case Answer::No:
+            // An import reads the ROM into the frame: the edits go now, not behind its back.
+            if (before == Before::Import) {
+                Reload(fields);
+            }
+            return true;
+        default:
+            // Escape, or the question closed: the user stays with the paint.
+            return false;
+    }
 }
 
 void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
-    if (!OfferToSave(fields)) {
+    if (!OfferToSave(Before::Step, fields)) {
         return;
     }
     RunStep(step, fields);
@@ -178,7 +195,7 @@ void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
         session_.IndexByGameId = byGameId;
         return;
     }
-    if (!OfferToSave(fields)) {
+    if (!OfferToSave(Before::Step, fields)) {
         return;
     }
     const LoadedSprite& sprite = session_.sprite;
@@ -193,7 +210,7 @@ void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
 }
 
 void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
-    if (!OfferToSave(fields)) {
+    if (!OfferToSave(Before::Step, fields)) {
         return;
     }
     fields.index = std::to_string(index);

@@ -43,8 +43,9 @@ class EditorCommands {
     bool ConfirmLeavingEdits(const NavigatorFields& fields);
 
     // Save writes the frame's tiles; like the palette Change button it first makes sure the
-    // ROM file is still as the editor last read or wrote it (see ConfirmRomUnchanged).
-    void Save(const NavigatorFields& fields);
+    // ROM file is still as the editor last read or wrote it (see ConfirmRomUnchanged). True
+    // when the frame was written.
+    bool Save(const NavigatorFields& fields);
     void Reload(const NavigatorFields& fields);
     void Go(NavigatorFields& fields);
     // The arrow buttons and their View menu items: offers to save unsaved edits first.
@@ -65,10 +66,17 @@ class EditorCommands {
     // edits the frame is read again silently and the write goes on, unless `skipWhenReloaded`.
     bool ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded = false);
 
+    // What unsaved edits are asked about before: a step (the arrows, a list row, a switch of
+    // numbering), an import (which reloads the frame from the ROM afterwards) or an export
+    // (which reads the frame from the ROM).
+    enum class Before { Step, Import, Export };
+    // With unsaved edits, the question with Yes and No: Yes saves, No goes on without saving
+    // (a step or an import then drops the edits, an export writes the frame as stored). False
+    // when the command must not happen: the question was escaped or closed, or the edits are
+    // still unsaved after a Yes (the save was cancelled or failed).
+    bool OfferToSave(Before before, const NavigatorFields& fields);
+
   private:
-    // The question of a step when there are unsaved edits; Yes saves. False when the edits are
-    // still unsaved after a Yes (the save was cancelled or failed): the step does not happen.
-    bool OfferToSave(const NavigatorFields& fields);
     void LoadAndDraw(const NavigatorFields& fields);
     void RunStep(Step step, NavigatorFields& fields);
 

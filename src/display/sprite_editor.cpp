@@ -57,8 +57,11 @@ void SpriteEditor::DocumentChanged(const DocumentChange& change) {
             DrawTile();
             DrawSprite();
             ShowSelectedColor();
+            ShowMouseOverColor();
             break;
         case DocumentChange::What::Frame:
+            ShowMouseOverColor();
+            break;
         case DocumentChange::What::ChangedFlag:
         case DocumentChange::What::History:
             break;
@@ -116,8 +119,17 @@ void SpriteEditor::ViewSpriteClick() {
 void SpriteEditor::PaletteMouseMove(std::int16_t /*button*/, float x, float y) {
     PaletteCol_ = static_cast<std::uint8_t>(ClampedGridStep(x, kPaletteColumns));
     PaletteRow_ = static_cast<std::uint8_t>(ClampedGridStep(y, kPaletteRows));
-    mouseOverColorSwatch_ =
-        GbaColorToRgb(session_.sprite.Palette[PaletteCol_ + PaletteRow_ * kPaletteColumns]);
+    mouseOverIndex_ = static_cast<std::uint8_t>(PaletteCol_ + PaletteRow_ * kPaletteColumns);
+    ShowMouseOverColor();
+}
+
+void SpriteEditor::ShowMouseOverColor() {
+    if (!mouseOverIndex_) {
+        return;
+    }
+    if (const auto colour = ScreenColour(session_.sprite, *mouseOverIndex_)) {
+        mouseOverColorSwatch_ = *colour;
+    }
 }
 
 void SpriteEditor::PaletteClick() {
@@ -153,11 +165,16 @@ void SpriteEditor::EditColour(std::uint8_t slot, std::uint8_t red, std::uint8_t 
     DrawTile();
     DrawSprite();
     ShowSelectedColor();
+    ShowMouseOverColor();
 }
 
 void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
     SelectedColor_ = 0;
     selectedColorSwatch_ = screenColour;
+    // With a frame on show, index 0 has a colour, and the swatch shows it.
+    if (session_.sprite.DecodedIndex) {
+        ShowSelectedColor();
+    }
     paletteIndexCaption_ = "Index: 00";
 }
 
@@ -209,9 +226,8 @@ void SpriteEditor::CanvasMouseMove(std::int16_t /*button*/, float x, float y) {
     // The swatch still shows the cell recorded by the previous event: on entering a new cell it
     // catches up with the next move.
     if (const auto cell = CurrentCell()) {
-        if (const auto colour = ScreenColour(session_.sprite, session_.sprite.Pixels[*cell])) {
-            mouseOverColorSwatch_ = *colour;
-        }
+        mouseOverIndex_ = session_.sprite.Pixels[*cell];
+        ShowMouseOverColor();
     }
     const auto stepX = GridStep(x);
     const auto stepY = GridStep(y);

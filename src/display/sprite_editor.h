@@ -64,7 +64,8 @@ class SpriteEditor : private DocumentObserver {
     void Redo();
     void ClearUndoHistory();
 
-    // SelectedColor 0, "Index: 00" and the given screen colour on the selected-colour swatch.
+    // SelectedColor 0 and "Index: 00"; the selected-colour swatch shows index 0's colour, or the
+    // given screen colour while no frame is on show.
     void ResetSelectedColor(std::int32_t screenColour);
     // Another view picked a colour index to paint with; one outside the palette is ignored.
     void SelectColour(std::uint8_t index);
@@ -107,6 +108,9 @@ class SpriteEditor : private DocumentObserver {
     void PaintStroke();
     void Replay(const HistoryStep& step);
     void ShowSelectedColor();
+    // The Mouse Over swatch follows the colour of the index last under the mouse, through colour
+    // edits and loads.
+    void ShowMouseOverColor();
     void DocumentChanged(const DocumentChange& change) override;
 
     SpriteDocument& document_;
@@ -125,6 +129,7 @@ class SpriteEditor : private DocumentObserver {
     std::array<std::int32_t, 16> PaletteBits_{};
     std::int32_t selectedColorSwatch_;
     std::int32_t mouseOverColorSwatch_;
+    std::optional<std::uint8_t> mouseOverIndex_;
     std::string paletteIndexCaption_ = "Index: 00";
     // The canvas cell the stroke painted last, while the button is held.
     std::optional<GridCell> lastPainted_;

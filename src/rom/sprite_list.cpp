@@ -69,4 +69,21 @@ std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow&
             strings.Text(row.frame0Loads ? 1611 : 1612)};
 }
 
+std::string SlotText(const SpriteListRow& row) {
+    return row.slot ? std::to_string(*row.slot) : "-";
+}
+
+std::array<double, kSpriteListColumns> SpriteListSortKeys(const SpriteListRow& row, bool byGameId) {
+    const auto second = byGameId ? (row.slot ? *row.slot : -1)
+                                 : (row.gameIds.empty() ? -1 : row.gameIds.front());
+    const SpriteHeader* header = row.header ? &*row.header : nullptr;
+    return {static_cast<double>(row.index),
+            static_cast<double>(second),
+            static_cast<double>(row.headerOffset),
+            header ? static_cast<double>(header->Width) * header->Height : -1.0,
+            header ? static_cast<double>(header->PaletteNumber) : -1.0,
+            static_cast<double>(row.frameLimit),
+            row.frame0Loads ? 1.0 : 0.0};
+}
+
 }  // namespace kestrel

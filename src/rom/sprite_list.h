@@ -38,4 +38,11 @@ std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow&
                                                             bool hasPointerTable,
                                                             const StringTable& strings);
 
+// "12", or "-" for a header outside the block.
+std::string SlotText(const SpriteListRow& row);
+// What each column sorts by, as numbers: the index, the first game ID (or slot, see
+// `byGameId`), the header offset, the pixel count, the palette number, the last frame and
+// whether frame 0 loads; what cannot be read sorts first.
+std::array<double, kSpriteListColumns> SpriteListSortKeys(const SpriteListRow& row, bool byGameId);
+
 }  // namespace kestrel

@@ -5,12 +5,14 @@
 
 #include "display/drawing.h"
 #include "rom/frame_limits.h"
+#include "shell/frame_picture.h"
 
 namespace kestrel {
 
 namespace {
 
-constexpr int kPreviewZoom = 2;
+constexpr int kDefaultZoom = 2;
+constexpr int kLargestZoom = 8;
 
 QString Text(const StringTable& strings, std::uint16_t id) {
     return QString::fromStdString(strings.Text(id));
@@ -25,7 +27,7 @@ AnimationPreview::AnimationPreview(QWidget* owner, SpriteDocument& document,
     setWindowTitle(Text(strings_, 1507));
     picFrame.setObjectName(QStringLiteral("picFrame"));
     picFrame.setAlignment(Qt::AlignCenter);
-    picFrame.setMinimumSize(64 * kPreviewZoom, 64 * kPreviewZoom);
+    picFrame.setMinimumSize(64 * kDefaultZoom, 64 * kDefaultZoom);
     lblFrameNumber.setObjectName(QStringLiteral("lblFrameNumber"));
     lblFrameNumber.setAlignment(Qt::AlignCenter);
     cmdPlay.setObjectName(QStringLiteral("cmdPlay"));
@@ -34,6 +36,12 @@ AnimationPreview::AnimationPreview(QWidget* owner, SpriteDocument& document,
     txtSpeed.setObjectName(QStringLiteral("txtSpeed"));
     txtSpeed.setRange(kMinAnimationFps, kMaxAnimationFps);
     txtSpeed.setValue(sequence_.Fps());
+    lblZoom.setObjectName(QStringLiteral("lblZoom"));
+    lblZoom.setText(Text(strings_, 1857));
+    txtZoom.setObjectName(QStringLiteral("txtZoom"));
+    txtZoom.setRange(1, kLargestZoom);
+    txtZoom.setSuffix(QStringLiteral("x"));
+    txtZoom.setValue(kDefaultZoom);
     timer.setObjectName(QStringLiteral("timer"));
     timer.setInterval(sequence_.IntervalMs());
 
@@ -42,6 +50,8 @@ AnimationPreview::AnimationPreview(QWidget* owner, SpriteDocument& document,
     controls_.addWidget(&cmdPlay);
     controls_.addWidget(&lblSpeed);
     controls_.addWidget(&txtSpeed);
+    controls_.addWidget(&lblZoom);
+    controls_.addWidget(&txtZoom);
     layout_.addLayout(&controls_);
 
     connect(&timer, &QTimer::timeout, this, &AnimationPreview::Tick);
@@ -49,6 +59,13 @@ AnimationPreview::AnimationPreview(QWidget* owner, SpriteDocument& document,
     connect(&txtSpeed, &QSpinBox::valueChanged, this, [this](int fps) {
         sequence_.SetFps(fps);
         timer.setInterval(sequence_.IntervalMs());
+    });
+    connect(&txtZoom, &QSpinBox::valueChanged, this, [this](int zoom) {
+        picFrame.setMinimumSize(64 * zoom, 64 * zoom);
+        ShowFrame();
+        // Smaller as well as larger: the window fits the picture it shows.
+        picFrame.resize(picFrame.minimumSize());
+        adjustSize();
     });
     SetPlaying(true);
     document_.AddObserver(*this);
@@ -113,17 +130,9 @@ void AnimationPreview::ShowFrame() {
         lblFrameNumber.setText(Text(strings_, 1511).arg(frame));
         return;
     }
-    QImage picture(image->width, image->height, QImage::Format_RGB32);
-    for (int y = 0; y < image->height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < image->width; ++x) {
-            line[x] =
-                0xFF000000u |
-                static_cast<QRgb>(image->pixels[static_cast<std::size_t>(y * image->width + x)]);
-        }
-    }
+    const QImage picture = FramePicture(*image);
     picFrame.setPixmap(QPixmap::fromImage(picture.scaled(
-        picture.size() * kPreviewZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        picture.size() * txtZoom.value(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     lblFrameNumber.setText(Text(strings_, 1510).arg(frame));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The animation preview: a small window that plays the sprite's frames in a loop at 2x. Its
-// timer runs only while the window is shown and playing.
+// The animation preview: a small window that plays the sprite's frames in a loop, at 2x unless
+// another zoom (1x to 8x) is chosen. Its timer runs only while the window is shown and playing.
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +35,8 @@ class AnimationPreview : public QWidget, private DocumentObserver {
     QPushButton cmdPlay{this};
     QLabel lblSpeed{this};
     QSpinBox txtSpeed{this};
+    QLabel lblZoom{this};
+    QSpinBox txtZoom{this};  // 1x to 8x
     QTimer timer{this};
 
   protected:

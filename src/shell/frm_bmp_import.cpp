@@ -87,7 +87,9 @@ void frmBMPImport::cmdLoad_Click() {
     dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString chosen =
         dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
-                        QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png"), 6148);
+                        QStringLiteral("All images (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|"
+                                       "PNG image (*.png)|*.png"),
+                        6148);
     RememberFolderOf(FolderKind::Image, chosen);
     LoadBitmap(chosen);
 }
@@ -149,6 +151,8 @@ void frmBMPImport::cmdSave_Click() {
             ToPath(strBitmapPath_), session_.rom.strCurrentROM, PlaceOf(sprite),
             ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_, session_.writes)) {
         Tell(*refused);
+    } else {
+        imported_ = true;
     }
     accept();
 }

@@ -48,6 +48,9 @@ class frmBMPImport : public QDialog {
     QPushButton cmdSave{this};
     QPushButton cmdCancel{this};
 
+    // Save wrote the file's parts into the ROM.
+    bool Imported() const { return imported_; }
+
   private:
     void RenderBitmapPreview(const QString& path, int width, int height);
     void Tell(const Message& message);
@@ -57,6 +60,7 @@ class frmBMPImport : public QDialog {
     FileDialogBackend fileDialogs_;
     MessageBoxBackend messageBoxes_;
     std::function<bool()> mayWrite_;
+    bool imported_ = false;
     QString strBitmapPath_;
     ImportErrorText importError_;
 };

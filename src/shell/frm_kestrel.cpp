@@ -24,6 +24,7 @@
 #include "shell/localize_form.h"
 #include "shell/remembered_folders.h"
 #include "shell/shell_resources.h"
+#include "shell/window_placement.h"
 
 namespace kestrel {
 namespace {
@@ -100,6 +101,12 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     RegisterShellResources();
     setObjectName(QStringLiteral("frmKestrel"));
     setWindowTitle(QStringLiteral("Kestrel"));
+    confirmationTimer_.setSingleShot(true);
+    confirmationTimer_.setInterval(kConfirmationMs);
+    connect(&confirmationTimer_, &QTimer::timeout, this, [this] {
+        confirmation_.clear();
+        ShowTitle();
+    });
     // Fixed single border: a minimise button, no maximise button.
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -196,6 +203,9 @@ void frmKestrel::BuildControls() {
     txtSpriteFrame.setText(QStringLiteral("0"));
     ContainedButton(Picture6, "Picture6", cmdSpriteFrameForward, "cmdSpriteFrameForward", ">", 3600,
                     720, 255, 255);
+    // Under the two rows, in the small type of the palette index, so the layout keeps its place.
+    Label(lblNumbering, "lblNumbering", "", 0, 2040, 1020, 2415, 180);
+    lblNumbering.setFont(UiFont(6.75));
     for (QPushButton* arrow :
          {&cmdIndexBack, &cmdIndexForward, &cmdSpriteFrameBack, &cmdSpriteFrameForward}) {
         arrow->setFont(UiFont(8.25));
@@ -437,7 +447,8 @@ void frmKestrel::ArrangeNavigator(bool expert) {
         int normalLeft;
     } controls[] = {{lblSpriteIndex, 2040}, {lblFrame, 2040},       {Picture3, 2640},
                     {Picture5, 2640},       {txtSpriteIndex, 3000}, {txtSpriteFrame, 3000},
-                    {Picture4, 3600},       {Picture6, 3600},       {Picture1, 3960}};
+                    {Picture4, 3600},       {Picture6, 3600},       {Picture1, 3960},
+                    {lblNumbering, 2040}};
     for (const auto& c : controls) {
         c.control.move(Px(c.normalLeft - shift), c.control.y());
     }
@@ -514,6 +525,10 @@ void frmKestrel::mnuImportBitmap_Click() {
 }
 
 void frmKestrel::ImportBitmapFile(const QString& file) {
+    if (!commands_.OfferToSave(EditorCommands::Before::Import, Fields())) {
+        ShowState();
+        return;
+    }
     frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
         const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
         ShowLoadedSprite();
@@ -527,8 +542,11 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
     }
     dialog.exec();
     // However the dialog closed, the frame is read back from the ROM, so what an import wrote
-    // shows at once and unsaved paint gives way to the stored pixels.
+    // shows at once; paint the user chose not to save gives way to the stored pixels.
     RunGo();
+    if (dialog.Imported()) {
+        Confirm(1854);
+    }
 }
 
 void frmKestrel::mnuEditColor_Click() {
@@ -540,7 +558,7 @@ void frmKestrel::mnuFrameEditor_Click() {
     if (!frameEditor_) {
         frameEditor_ = std::make_unique<FrameEditor>(this, document_, editor_, strings_);
         connect(frameEditor_.get(), &FrameEditor::Edited, this, &frmKestrel::ShowState);
-        frameEditor_->move(frameGeometry().topRight() + QPoint(8, 0));
+        PlaceWindow(*frameEditor_, this, {animationPreview_.get(), spriteList_.get()});
     }
     frameEditor_->show();
     frameEditor_->raise();
@@ -549,7 +567,8 @@ void frmKestrel::mnuFrameEditor_Click() {
 void frmKestrel::mnuAnimation_Click() {
     if (!animationPreview_) {
         animationPreview_ = std::make_unique<AnimationPreview>(this, document_, strings_);
-        animationPreview_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+        animationPreview_->adjustSize();
+        PlaceWindow(*animationPreview_, this, {frameEditor_.get(), spriteList_.get()});
     }
     animationPreview_->show();
     animationPreview_->raise();
@@ -615,9 +634,15 @@ void frmKestrel::ConnectCommands() {
     connect(&mnuReloadSprite, &QAction::triggered, this,
             [this] { RunCommand([this](NavigatorFields& f) { commands_.Reload(f); }); });
     connect(&mnuSave, &QAction::triggered, this, [this] {
-        commands_.Save(Fields());
+        if (commands_.Save(Fields())) {
+            Confirm(1852);
+        }
         ShowState();
     });
+    // Enter in a navigator field is Go.
+    for (TextBox* field : {&txtSpriteIndex, &txtSpriteFrame}) {
+        connect(field, &QLineEdit::returnPressed, this, &frmKestrel::RunGo);
+    }
     connect(&cmdPaletteChange, &QPushButton::clicked, this, [this] {
         const std::string palette = txtPaletteNumber.text().toStdString();
         RunCommand([this, palette](NavigatorFields& f) { commands_.ChangePalette(palette, f); });
@@ -740,6 +765,7 @@ void frmKestrel::mnuSpriteList_Click() {
         connect(spriteList_.get(), &frmSpriteList::IndexChosen, this, [this](std::uint8_t index) {
             RunCommand([this, index](NavigatorFields& f) { commands_.GoToIndex(index, f); });
         });
+        PlaceWindow(*spriteList_, this, {frameEditor_.get(), animationPreview_.get()});
     }
     FillSpriteList();
     spriteList_->show();
@@ -748,7 +774,13 @@ void frmKestrel::mnuSpriteList_Click() {
 
 void frmKestrel::FillSpriteList() {
     try {
-        spriteList_->ShowRows(BuildSpriteList(session_), IndexesByGameId(session_),
+        const std::vector<SpriteListRow> rows = BuildSpriteList(session_);
+        std::vector<std::optional<AnimationImage>> pictures;
+        for (const SpriteListRow& row : rows) {
+            pictures.push_back(row.frame0Loads ? StoredFrameImage(session_, row.index, 0)
+                                               : std::nullopt);
+        }
+        spriteList_->ShowRows(rows, pictures, IndexesByGameId(session_),
                               HasPointerTable(session_.rom));
     } catch (const KestrelError& error) {
         Tell({Message::Icon::Critical, ProcedureFailureMessage(error, "mnuSpriteList_Click")});
@@ -760,11 +792,17 @@ void frmKestrel::ShowGameIdState() {
     const bool hasTable = loaded && HasPointerTable(session_.rom);
     mnuIndexByGameId.setEnabled(hasTable);
     mnuSpriteList.setEnabled(loaded);
+    lblNumbering.setText(FromStd(strings_.Text(IndexesByGameId(session_) ? 1856 : 1855)));
+    lblNumbering.setVisible(loaded);
     Label17.setVisible(hasTable);
     lblGameId.setVisible(hasTable);
 }
 
 void frmKestrel::mnuExportBitmap_Click() {
+    if (!commands_.OfferToSave(EditorCommands::Before::Export, Fields())) {
+        ShowState();
+        return;
+    }
     clsCommonDialog dialog(backends_.files);
     dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString target =
@@ -782,7 +820,10 @@ void frmKestrel::mnuExportBitmap_Click() {
         ExportBitmap(ToPath(target), session_.rom.strCurrentROM, PlaceOf(session_.sprite), type);
     if (failure) {
         Tell(*failure);
+    } else {
+        Confirm(1853);
     }
+    ShowState();
 }
 
 void frmKestrel::ShowLoadedSprite() {
@@ -827,6 +868,26 @@ void frmKestrel::ShowState() {
     picMouseOverColor.SetBackColor(FromScreenColour(editor_.MouseOverColorSwatch()));
     mnuUndo.setEnabled(editor_.UndoEnabled());
     mnuRedo.setEnabled(editor_.RedoEnabled());
+    ShowTitle();
+}
+
+void frmKestrel::ShowTitle() {
+    QString title = QStringLiteral("Kestrel");
+    if (session_.rom.RomLoaded) {
+        title += QStringLiteral(" - %1 [*]").arg(
+            FromPath(std::filesystem::path(session_.rom.strCurrentROM).filename()));
+        if (!confirmation_.isEmpty()) {
+            title += QStringLiteral(" - ") + confirmation_;
+        }
+    }
+    setWindowTitle(title);
+    setWindowModified(session_.rom.RomLoaded && session_.Changed);
+}
+
+void frmKestrel::Confirm(std::uint16_t id) {
+    confirmation_ = FromStd(strings_.Text(id));
+    confirmationTimer_.start();
+    ShowTitle();
 }
 
 void frmKestrel::DrawPixels(std::span<const std::int32_t> pixels, View view, std::int32_t width,

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -97,6 +98,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     // twips less the 52 pixels of title bar, menu bar and borders they were measured with.
     static constexpr int kNormalClientHeight = 7965 / 15 - 52;
     static constexpr int kExpertClientHeight = 8940 / 15 - 52;
+    // How long a file command's confirmation stays in the title.
+    static constexpr int kConfirmationMs = 2000;
 
     // The controls, by their laid-out names, parents before children.
     QWidget client{this};
@@ -124,6 +127,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QWidget Picture1{&grpNavigation};
     QPushButton cmdGo{&Picture1};
     QLabel lblFrame{&grpNavigation};
+    // Which numbering the Index field counts: slots or game IDs.
+    QLabel lblNumbering{&grpNavigation};
     QWidget Picture5{&grpNavigation};
     QPushButton cmdSpriteFrameBack{&Picture5};
     TextBox txtSpriteFrame{&grpNavigation, 2};
@@ -247,8 +252,13 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     // After a command that may have loaded a sprite: header values, palette field, caption,
     // and then ShowState.
     void ShowLoadedSprite();
-    // After every command and mouse event: swatches, selection mark, Undo and Redo.
+    // After every command and mouse event: swatches, selection mark, Undo and Redo, the title.
     void ShowState();
+    // "Kestrel - game.gba" with the modified mark while there is unsaved paint, and for a short
+    // while the confirmation of the last file command.
+    void ShowTitle();
+    // A file command succeeded: its confirmation (a string ID) shows in the title for a while.
+    void Confirm(std::uint16_t id);
     void RunCommand(const std::function<void(NavigatorFields&)>& command);
 
     void mnuOpen_Click();
@@ -288,6 +298,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     std::unique_ptr<FrameEditor> frameEditor_;
     std::unique_ptr<AnimationPreview> animationPreview_;
     RecentRoms recent_;
+    QString confirmation_;
+    QTimer confirmationTimer_{this};
 };
 
 }  // namespace kestrel

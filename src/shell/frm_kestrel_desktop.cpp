@@ -5,9 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
-#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "bitmap/file_kind.h"
 #include "shell/file_path.h"
 #include "shell/frm_kestrel.h"
+#include "shell/window_placement.h"
 
 namespace kestrel {
 namespace {
@@ -158,10 +157,9 @@ void frmKestrel::RestoreChoices() {
     for (const KeptTick& tick : kKeptTicks) {
         ticks.push_back(settings.value(QString::fromLatin1(tick.key), tick.initial).toBool());
     }
-    // Screens come and go between runs: only a place where the title bar can be seen.
-    if (position.isValid() &&
-        QGuiApplication::screenAt(position.toPoint() + QPoint(width() / 2, 8)) != nullptr) {
-        move(position.toPoint());
+    // Screens come and go between runs: a kept place counts only where the whole window fits.
+    if (position.isValid()) {
+        PlaceWindow(*this, nullptr, {}, position.toPoint());
     }
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         QAction& item = this->*kKeptTicks[i].item;

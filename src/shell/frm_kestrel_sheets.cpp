@@ -17,7 +17,8 @@ constexpr std::uint16_t kImportSheetPaletteQuestion = 1403;
 
 void frmKestrel::mnuExportSheet_Click() {
     const std::optional<std::uint8_t> index = session_.sprite.DecodedIndex;
-    if (!index) {
+    if (!index || !commands_.OfferToSave(EditorCommands::Before::Export, Fields())) {
+        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -35,12 +36,16 @@ void frmKestrel::mnuExportSheet_Click() {
                        : ExportSheet(ToPath(target), session_.rom.strCurrentROM, frames.places);
     if (failure) {
         Tell(*failure);
+    } else {
+        Confirm(1853);
     }
+    ShowState();
 }
 
 void frmKestrel::mnuImportSheet_Click() {
     const std::optional<std::uint8_t> index = session_.sprite.DecodedIndex;
-    if (!index) {
+    if (!index || !commands_.OfferToSave(EditorCommands::Before::Import, Fields())) {
+        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -60,6 +65,7 @@ void frmKestrel::mnuImportSheet_Click() {
         return;
     }
     const SpriteFrames frames = LoadSpriteFrames(session_, *index);
+    bool imported = false;
     if (frames.failure) {
         Tell(*frames.failure);
     } else if (const SheetImportOutcome outcome = ImportSheet(
@@ -67,9 +73,14 @@ void frmKestrel::mnuImportSheet_Click() {
                    ImportParts{true, palette == Answer::Yes}, strings_, session_.writes);
                outcome.message) {
         Tell(*outcome.message);
+    } else {
+        imported = true;
     }
     // As after the bitmap import: what was written shows at once.
     RunGo();
+    if (imported) {
+        Confirm(1854);
+    }
 }
 
 }  // namespace kestrel

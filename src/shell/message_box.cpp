@@ -24,9 +24,15 @@ MessageBoxBackend QtMessageBoxBackend() {
             case Buttons::Ok:
                 box.setStandardButtons(QMessageBox::Ok);
                 break;
-            case Buttons::YesNo:
+            case Buttons::YesNo: {
                 box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+                // Escape and the close box would count as No, which throws paint away: they
+                // answer Cancel through a button that is never shown.
+                QPushButton* stay = box.addButton(QMessageBox::Cancel);
+                stay->hide();
+                box.setEscapeButton(stay);
                 break;
+            }
             case Buttons::YesNoCancel:
                 box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
                 box.setEscapeButton(QMessageBox::Cancel);
@@ -47,10 +53,8 @@ MessageBoxBackend QtMessageBoxBackend() {
             case QMessageBox::Cancel:
                 return Answer::Cancel;
             default:
-                // Closing a Yes/No/Cancel box by its close box keeps everything as it is.
-                return request.buttons == Buttons::Ok      ? Answer::Ok
-                       : request.buttons == Buttons::YesNo ? Answer::No
-                                                           : Answer::Cancel;
+                // Closing a question by its close box keeps everything as it is.
+                return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
         }
     };
 }

@@ -38,6 +38,12 @@ bool TextBox::event(QEvent* event) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+A is no character of the field: it selects the text to type over.
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
     const int code = CharacterCode(*event);
     if (code != 0 && passes_ && !passes_(code)) {
         event->accept();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "display/color.h"
 #include "rom/game_ids.h"
 #include "support/fixture.h"
 #include "support/null_views.h"
@@ -91,7 +92,8 @@ TEST_F(EditorCommandsTest, OpenLoadsSpriteZeroAndResetsTheEditingState) {
     EXPECT_EQ(fields.index, "0");
     EXPECT_EQ(fields.frame, "0");
     EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(0, 0));
-    EXPECT_EQ(editor.SelectedColorSwatch(), kWindowColour);
+    // The swatch shows the colour of index 0 as soon as a frame is on show.
+    EXPECT_EQ(editor.SelectedColorSwatch(), GbaColorToRgb(session.sprite.Palette[0]));
     Paint();
     fields = {"2", "5"};
     EXPECT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
@@ -177,7 +179,7 @@ TEST_F(EditorCommandsTest, GoCapsToTheSpritesLastFrameAndAsksNothing) {
     EXPECT_EQ(prompt.clears, 0);
     EXPECT_TRUE(session.Changed);
     EXPECT_FALSE(editor.UndoEnabled());
-    EXPECT_EQ(editor.SelectedColorSwatch(), kWhiteScreenColour);
+    EXPECT_EQ(editor.SelectedColorSwatch(), GbaColorToRgb(session.sprite.Palette[0]));
 
     // An index past the last sprite becomes the last one; its frame is not compared.
     fields = {"9", "3"};
@@ -224,6 +226,72 @@ TEST_F(EditorCommandsTest, LeavingWithUnsavedPaintAsksYesNoCancel) {
               "You have made changes to the current sprite.\r\n"
               "Do you want to save them before you go on?");
     EXPECT_EQ(prompt.asked[0].second, Buttons::YesNoCancel);
+}
+
+TEST_F(EditorCommandsTest, UnsavedPaintIsAskedAboutBeforeStepsImportsAndExports) {
+    using Before = EditorCommands::Before;
+    EXPECT_TRUE(commands.OfferToSave(Before::Export, fields));
+    EXPECT_TRUE(prompt.asked.empty());
+    const auto original = Tiles(0, 0);
+    const std::string first = "You have made changes to the current sprite.\r\n";
+    const struct {
+        Before before;
+        Answer answer;  // Cancel: the question was escaped or closed
+        bool proceeds;
+        bool saves;
+        bool paintStays;  // the painted pixel is still in the frame afterwards
+        const char* secondLine;
+    } cases[] = {
+        // The one case that saves comes last: the others compare against the stored tiles.
+        {Before::Step, Answer::Cancel, false, false, true,
+         "Do you want to save them before loading the new one?"},
+        {Before::Import, Answer::Cancel, false, false, true,
+         "Do you want to save them before importing?"},
+        {Before::Import, Answer::No, true, false, false,
+         "Do you want to save them before importing?"},
+        {Before::Export, Answer::Cancel, false, false, true,
+         "Do you want to save them first? No exports the frame as it is stored in the ROM."},
+        {Before::Export, Answer::No, true, false, true,
+         "Do you want to save them first? No exports the frame as it is stored in the ROM."},
+        {Before::Export, Answer::Yes, true, true, true,
+         "Do you want to save them first? No exports the frame as it is stored in the ROM."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondLine);
+        commands.Reload(fields);
+        Paint();
+        prompt.asked.clear();
+        prompt.answers = {c.answer};
+        EXPECT_EQ(commands.OfferToSave(c.before, fields), c.proceeds);
+        ASSERT_EQ(prompt.asked.size(), 1u);
+        EXPECT_EQ(prompt.asked[0].first.text, first + c.secondLine);
+        EXPECT_EQ(prompt.asked[0].second, Buttons::YesNo);
+        EXPECT_EQ(Tiles(0, 0) != original, c.saves);
+        EXPECT_EQ(session.sprite.Pixels[0] == 15, c.paintStays);
+        EXPECT_EQ(session.Changed, c.paintStays && !c.saves);
+        EXPECT_EQ(fields.frame, "0");
+    }
+}
+
+TEST_F(EditorCommandsTest, AnEscapedStepQuestionKeepsThePaintAndLoadsNothing) {
+    Paint();
+    const auto painted = session.sprite.Pixels;
+    const auto original = Tiles(0, 0);
+    for (const Step step : {Step::NextFrame, Step::NextIndex}) {
+        prompt.answers = {Answer::Cancel};
+        commands.GuardedStep(step, fields);
+        EXPECT_EQ(fields.index, "0");
+        EXPECT_EQ(fields.frame, "0");
+        EXPECT_EQ(session.sprite.Pixels, painted);
+        EXPECT_TRUE(session.Changed);
+        EXPECT_TRUE(editor.UndoEnabled());
+        EXPECT_EQ(prompt.clears, 0);
+    }
+    prompt.answers = {Answer::Cancel};
+    commands.GoToIndex(2, fields);
+    EXPECT_EQ(fields.index, "0");
+    EXPECT_EQ(Tiles(0, 0), original);
+    EXPECT_EQ(session.sprite.Pixels, painted);
 }
 
 TEST_F(EditorCommandsTest, RefusedPaletteIsReportedAndReloaded) {

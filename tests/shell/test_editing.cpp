@@ -215,7 +215,10 @@ class EditingTest : public QObject {
         QCOMPARE(w.Session().sprite.GraphicsOffset,
                  static_cast<std::int32_t>(o.game.GraphicsOffset(1, 8)));
         QCOMPARE(w.lblPaletteIndex.text(), QString("Index: 00"));
-        QCOMPARE(w.picSelectedColor.BackColor(), QColor(Qt::white));
+        // The swatch shows index 0's colour, not a blank, as the caption says.
+        const auto zero = static_cast<std::uint32_t>(GbaColorToRgb(w.Session().sprite.Palette[0]));
+        QCOMPARE(w.picSelectedColor.BackColor(),
+                 QColor(zero & 0xFF, (zero >> 8) & 0xFF, (zero >> 16) & 0xFF));
         QVERIFY(o.user.messages.empty());
 
         // A pasted negative index counts as 0.

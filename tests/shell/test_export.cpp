@@ -29,8 +29,17 @@ class ExportTest : public QObject {
         ClickAt(w.picEditTile, Cell(3, 3));
         QVERIFY(w.Changed());
 
+        // Escape on the question exports nothing; No exports the frame as stored.
+        w.mnuExportBitmap.trigger();
+        QCOMPARE(user.messages.size(), std::size_t{1});
+        QCOMPARE(user.messages[0].text,
+                 QString("You have made changes to the current sprite.\r\nDo you want to save them "
+                         "first? No exports the frame as it is stored in the ROM."));
+        QVERIFY(user.messages[0].buttons == Buttons::YesNo);
+        QVERIFY(user.fileRequests.empty());
         const auto target = out / "chosen.bmp";
         user.files = {QString::fromStdString(target.string())};
+        user.answers = {Answer::No};
         w.mnuExportBitmap.trigger();
         QCOMPARE(user.fileRequests.size(), std::size_t{1});
         const FileDialogRequest& request = user.fileRequests[0];
@@ -38,7 +47,9 @@ class ExportTest : public QObject {
         QCOMPARE(request.suggestedName, QString("1_2.bmp"));
         QCOMPARE(request.filters, (QStringList{"Bitmaps (*.bmp)", "PNG image (*.png)"}));
         QCOMPARE(request.flags, 2048u);
-        QVERIFY(user.messages.empty());
+        QCOMPARE(user.messages.size(), std::size_t{2});
+        QVERIFY(w.Changed());
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral(" - Exported")));
 
         const auto reference = out / "cli.bmp";
         const CliResult cli = RunCli({"--profile", (game.Folder() / "Sprites.ini").string(),

@@ -1,6 +1,8 @@
 // The window on a game whose pointer table numbers its sprites differently from their slots:
 // the Game ID line, Options > Index by Game ID (kept between runs) and View > Sprite List.
 #include <QSettings>
+#include <algorithm>
+#include <functional>
 #include <QTest>
 
 #include "support/fixture.h"
@@ -94,6 +96,28 @@ class GameIdsTest : public QObject {
         QVERIFY(w.Label17.isVisible());
     }
 
+    void theNumberingShowsUnderTheIndexFieldInBothLayouts() {
+        ShuffledWindow s;
+        frmKestrel& w = *s.window;
+        QVERIFY(w.lblNumbering.isVisible());
+        QCOMPARE(w.lblNumbering.text(), QStringLiteral("Numbering: slots"));
+        w.mnuIndexByGameId.trigger();
+        QCOMPARE(w.lblNumbering.text(), QStringLiteral("Numbering: game IDs"));
+        for (bool expert : {false, true}) {
+            if (w.mnuExpertMode.isChecked() != expert) {
+                w.mnuExpertMode.trigger();
+            }
+            const QRect label = w.lblNumbering.geometry();
+            QVERIFY(QRect(QPoint(0, 0), w.grpNavigation.size()).contains(label));
+            QVERIFY(label.top() > w.txtSpriteFrame.geometry().bottom());
+            QVERIFY(label.top() > w.Picture1.geometry().bottom());
+            QCOMPARE(label.left(), w.lblFrame.geometry().left());
+            QVERIFY(w.lblNumbering.fontMetrics().horizontalAdvance(w.lblNumbering.text()) <=
+                    label.width());
+        }
+        w.mnuIndexByGameId.trigger();
+    }
+
     void indexByGameIdCountsGameIdsAndIsKept() {
         {
             ShuffledWindow s;
@@ -158,6 +182,50 @@ class GameIdsTest : public QObject {
         QCOMPARE(list->model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Slot"));
         QCOMPARE(list->model.index(2, 1).data().toString(), QStringLiteral("1, 5"));
+    }
+
+    void spriteListNamesEachNumberingOnceSortsAndShowsFrameZero() {
+        ShuffledWindow s;
+        frmKestrel& w = *s.window;
+        w.mnuIndexByGameId.trigger();
+        w.mnuSpriteList.trigger();
+        auto* list = w.findChild<frmSpriteList*>(QStringLiteral("frmSpriteList"));
+        QVERIFY(list != nullptr);
+        SpriteListModel& model = list->model;
+        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Game ID"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Slot"));
+        QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("2"));
+        QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("-"));
+        // Frame 0 beside the index where it loads.
+        const QPixmap picture = model.index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() <= frmSpriteList::kPictureSide);
+        QVERIFY(model.index(4, 0).data(Qt::DecorationRole).isNull());
+
+        // A heading sorts by its column, as numbers; a refill keeps the order.
+        list->grdSprites.sortByColumn(2, Qt::DescendingOrder);
+        const auto offsets = [&] {
+            std::vector<qulonglong> seen;
+            for (int r = 0; r < model.rowCount(); ++r) {
+                seen.push_back(model.index(r, 2).data().toString().toULongLong(nullptr, 16));
+            }
+            return seen;
+        };
+        QVERIFY(std::ranges::is_sorted(offsets(), std::greater<>()));
+        QCOMPARE(model.index(0, 2).data().toString(),
+                 QStringLiteral("%1").arg(s.game.MovedHeaderOffset(), 8, 16, QChar('0')).toUpper());
+        w.mnuIndexByGameId.trigger();
+        w.mnuIndexByGameId.trigger();
+        QVERIFY(std::ranges::is_sorted(offsets(), std::greater<>()));
+
+        // A double-click goes to the row's own index, wherever sorting put it.
+        const QRect cell = list->grdSprites.visualRect(model.index(0, 0));
+        QTest::mouseClick(list->grdSprites.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->grdSprites.viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(w.txtSpriteIndex.text(), QString::number(model.IndexOfRow(0)));
+        QCOMPARE(w.lblSpriteNumber.text(), QStringLiteral("-"));
     }
 };
 

@@ -166,7 +166,9 @@ class ImportDialogTest : public QObject {
         QCOMPARE(d.user.fileRequests.size(), std::size_t{1});
         const FileDialogRequest& asked = d.user.fileRequests.front();
         QCOMPARE(asked.title, QStringLiteral("Loading Bitmap..."));
-        QCOMPARE(asked.filters, (QStringList{"Bitmaps (*.bmp)", "PNG image (*.png)"}));
+        // Both kinds at once first, so that either shows without changing the type.
+        QCOMPARE(asked.filters, (QStringList{"All images (*.bmp *.png)", "Bitmaps (*.bmp)",
+                                             "PNG image (*.png)"}));
         QCOMPARE(asked.owner, &d.form);
         QCOMPARE(asked.flags, 6148u);
 
@@ -350,7 +352,7 @@ class ImportDialogTest : public QObject {
         QCOMPARE(frame.RomBytes(), frame.original);
     }
 
-    void cancelAfterPaintWritesNothingAndTheReloadShowsTheRom() {
+    void paintIsAskedAboutBeforeTheDialogAndACancelWritesNothing() {
         OpenedGame o;
         frmKestrel& w = *o.window;
         const std::vector<std::uint8_t> rom = test::ReadBytes(o.game.Rom());
@@ -359,8 +361,21 @@ class ImportDialogTest : public QObject {
         test::ClickAt(w.picSelectPalette, QPoint(8 + 16 * (colour % 2), 8 + 16 * (colour / 2)));
         test::ClickAt(w.picEditTile, test::Cell(0, 0));
         QVERIFY(w.Changed());
-        QVERIFY(w.Session().sprite.Pixels.at(0) != stored);
+        const std::size_t fileRequests = o.user.fileRequests.size();
 
+        // Escape on the question: no dialog, and the paint stays.
+        w.mnuImportBitmap.trigger();
+        QCOMPARE(o.user.messages.size(), std::size_t{1});
+        QCOMPARE(o.user.messages[0].text,
+                 QStringLiteral("You have made changes to the current sprite.\r\n"
+                                "Do you want to save them before importing?"));
+        QVERIFY(o.user.messages[0].buttons == Buttons::YesNo);
+        QCOMPARE(o.user.fileRequests.size(), fileRequests);
+        QVERIFY(w.Changed());
+        QCOMPARE(int(w.Session().sprite.Pixels.at(0)), colour);
+
+        // No: the paint goes, the dialog opens, and cancelling it writes nothing.
+        o.user.answers = {Answer::No};
         RunImportDialog(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(QString::fromStdString((o.game.Folder() / "none.bmp").string()));
             test::WriteBitmap4(o.game.Folder() / "none.bmp", 16, 32, Pattern(16, 32), Colors());
@@ -371,8 +386,8 @@ class ImportDialogTest : public QObject {
         for (int p = 0; p < 16 * 32; ++p) {
             QCOMPARE(int(w.Session().sprite.Pixels.at(p)), int(test::WindowGame::PixelAt(0, 0, p)));
         }
-        // The reload drops the paint but does not decide that nothing is unsaved.
-        QVERIFY(w.Changed());
+        QVERIFY(!w.Changed());
+        QVERIFY(!w.windowTitle().contains(QStringLiteral("Imported")));
     }
 
     void importWritesTheLoadedFrameAndShowsTheTypedIndex() {
@@ -408,19 +423,28 @@ class ImportDialogTest : public QObject {
         const std::filesystem::path bitmap = o.game.Folder() / "sprite0.bmp";
         test::WriteBitmap4(bitmap, 16, 32, Pattern(16, 32), Colors());
 
+        // Yes saves first, and the save meets the other program's change: Cancel there keeps
+        // the paint and opens no dialog.
+        const std::size_t fileRequests = o.user.fileRequests.size();
+        o.user.answers = {Answer::Yes, Answer::Cancel};
+        o.window->mnuImportBitmap.trigger();
+        QCOMPARE(o.user.messages.size(), std::size_t{2});
+        QVERIFY(o.user.messages[0].buttons == Buttons::YesNo);
+        QVERIFY(o.user.messages[1].buttons == Buttons::ReloadSaveAnywayCancel);
+        QCOMPARE(o.user.fileRequests.size(), fileRequests);
+        QCOMPARE(test::ReadBytes(o.game.Rom()), theirs);
+        QVERIFY(o.window->Changed());
+
+        // No drops the paint and reads the file as it is now, so the import writes unasked.
+        o.user.answers = {Answer::No};
         RunImportDialog(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(QString::fromStdString(bitmap.string()));
             dialog.cmdLoad.click();
-            o.user.answers = {Answer::Cancel};
-            dialog.cmdSave.click();
-            QVERIFY(dialog.isVisible());
-            QCOMPARE(test::ReadBytes(o.game.Rom()), theirs);
-            o.user.answers = {Answer::SaveAnyway};
             dialog.cmdSave.click();
         });
-        QCOMPARE(o.user.messages.size(), std::size_t{2});
-        QVERIFY(o.user.messages[0].buttons == Buttons::ReloadSaveAnywayCancel);
+        QCOMPARE(o.user.messages.size(), std::size_t{3});
         QCOMPARE(o.FrameBytes(0, 0), Tiles(Pattern(16, 32), 16, 32));
+        QVERIFY(o.window->windowTitle().endsWith(QStringLiteral(" - Imported")));
     }
 
     void closingTheMainWindowClosesTheDialog() {
@@ -446,7 +470,7 @@ class ImportDialogTest : public QObject {
         d.Load(frame.Bitmap4("sprite.bmp", 16, 32));
         QCOMPARE(d.user.fileRequests.front().title, QStringLiteral("Bitmap laden..."));
         QCOMPARE(d.user.fileRequests.front().filters,
-                 (QStringList{"Bitmaps (*.bmp)", "PNG image (*.png)"}));
+                 (QStringList{"All images (*.bmp *.png)", "Bitmaps (*.bmp)", "PNG image (*.png)"}));
         QCOMPARE(d.user.messages.size(), std::size_t{1});
         QCOMPARE(d.user.messages.front().text,
                  QStringLiteral("Fehler beim Laden der Bitmap.\r\nDie Höhe der zu importierenden "
