@@ -45,12 +45,12 @@ bool DisplayMissing(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Usage errors, --help and --version are answered before the window needs the display.
     // Asked before QApplication takes its own options out of argv.
     const bool displayMissing = DisplayMissing(argc, argv);
+    // Without a display, usage errors, --help and --version are still answered.
     const std::unique_ptr<QCoreApplication> app =
         OnlyPrints(argc, argv) || displayMissing ? std::make_unique<QCoreApplication>(argc, argv)
-                   : std::make_unique<QApplication>(argc, argv);
+                                                 : std::make_unique<QApplication>(argc, argv);
     // Choices kept between runs live under ~/.config/Kestrel/Kestrel.conf.
     QApplication::setOrganizationName(QStringLiteral("Kestrel"));
     QApplication::setApplicationName(QStringLiteral("Kestrel"));
