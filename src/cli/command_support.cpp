@@ -47,6 +47,8 @@ std::optional<int> OpenForCommand(const Context& ctx, RomSession& session,
     switch (outcome.kind) {
         case OpenOutcome::Kind::NotAFile:
             return Fail(ctx, "kestrel-cli: " + romPath + ": no such file");
+        case OpenOutcome::Kind::Folder:
+            return Fail(ctx, "kestrel-cli: " + romPath + ": is a folder");
         case OpenOutcome::Kind::ProfileIncomplete:
         case OpenOutcome::Kind::Unreadable:
             return Fail(ctx, outcome.message->text);

@@ -11,10 +11,12 @@ ErrorKind FileErrorKind(int err) {
             return ErrorKind::FileNotFound;
         case EACCES:
         case EPERM:
-        case EROFS:
             return ErrorKind::PermissionDenied;
+        case EROFS:
+            return ErrorKind::ReadOnlyFileSystem;
         case ENOSPC:
         case EDQUOT:
+            return ErrorKind::NoSpace;
         case EIO:
             return ErrorKind::DeviceIoError;
         default:
@@ -60,6 +62,14 @@ std::string_view Describe(ErrorKind kind) {
             return "The rollback journal could not be written";
         case ErrorKind::RestoreFailed:
             return "The earlier bytes could not be put back; the journal keeps them";
+        case ErrorKind::AnotherWriter:
+            return "Another program is writing this ROM";
+        case ErrorKind::OriginalUnusable:
+            return "The kept original is not usable";
+        case ErrorKind::NoSpace:
+            return "No space left on the device";
+        case ErrorKind::ReadOnlyFileSystem:
+            return "The file system is read-only";
         case ErrorKind::GameIdOutsideTable:
             return "Game ID outside the sprite pointer table";
         case ErrorKind::InvalidBitmap:

@@ -28,6 +28,10 @@ enum class ErrorKind : int {
     JournalPending = 387,
     JournalWriteFailed = 388,
     RestoreFailed = 389,
+    AnotherWriter = 390,
+    OriginalUnusable = 391,
+    NoSpace = 392,
+    ReadOnlyFileSystem = 393,
     GameIdOutsideTable = 405,
     InvalidBitmap = 481,
 };

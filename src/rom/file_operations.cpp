@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,30 @@ int FileOperations::StartWriteback(int fd) const {
     return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
+int FileOperations::Flock(int fd, int operation) const {
+    return ::flock(fd, operation);
+}
+
+int FileOperations::RenameNoReplace(const char* from, const char* to) const {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    // EINVAL and ENOSYS: a file system or kernel without the flag. A second name never
+    // replaces a file either.
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    if (::link(from, to) != 0) {
+        return -1;
+    }
+    ::unlink(from);
+    return 0;
+}
+
+int FileOperations::Ftruncate(int fd, off_t length) const {
+    return ::ftruncate(fd, length);
+}
+
 const FileOperations& PosixFileOperations() {
     static const FileOperations posix;
     return posix;
@@ -73,11 +98,21 @@ OwnedFd::~OwnedFd() {
     }
 }
 
+namespace {
+
+// Data that did not reach the disk: a full one says so, anything else is the device's fault.
+ErrorKind LostDataKind(int err) {
+    const ErrorKind kind = FileErrorKind(err);
+    return kind == ErrorKind::NoSpace ? kind : ErrorKind::DeviceIoError;
+}
+
+}  // namespace
+
 void OwnedFd::Close(const std::string& what) {
     const int fd = fd_;
     fd_ = -1;
     if (fd >= 0 && files_.Close(fd) != 0) {
-        throw KestrelError(ErrorKind::DeviceIoError, what);
+        throw KestrelError(LostDataKind(errno), what);
     }
 }
 
@@ -129,7 +164,7 @@ void ReadAllAt(const FileOperations& files, int fd, std::span<std::uint8_t> out,
 void SyncFile(const FileOperations& files, int fd, const std::string& what) {
     // EINVAL: a file that cannot be synced at all (a pipe, some special file systems).
     if (files.Fsync(fd) != 0 && errno != EINVAL) {
-        throw KestrelError(ErrorKind::DeviceIoError, what);
+        throw KestrelError(LostDataKind(errno), what);
     }
 }
 

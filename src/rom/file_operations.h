@@ -27,6 +27,13 @@ class FileOperations {
     virtual int Link(int fd, const char* to) const;
     // Starts writing the file's data to the disk without waiting for it (sync_file_range).
     virtual int StartWriteback(int fd) const;
+    // flock(2): the advisory lock that lets one writer at a time into a ROM.
+    virtual int Flock(int fd, int operation) const;
+    // Renames `from` to `to` only while `to` does not exist; EEXIST otherwise. Where the file
+    // system cannot rename that way, `to` is made a second name of `from`, which then loses its
+    // own.
+    virtual int RenameNoReplace(const char* from, const char* to) const;
+    virtual int Ftruncate(int fd, off_t length) const;
 };
 
 // The calls as the system makes them.
@@ -44,7 +51,8 @@ class OwnedFd {
     OwnedFd(const OwnedFd&) = delete;
     OwnedFd& operator=(const OwnedFd&) = delete;
     int Get() const { return fd_; }
-    // Closes now; a failed close is DeviceIoError, as it may have lost written data.
+    // Closes now; a failed close is DeviceIoError (NoSpace on a full disk), as it may have lost
+    // written data.
     void Close(const std::string& what);
 
   private:
@@ -59,7 +67,7 @@ void WriteAllAt(const FileOperations& files, int fd, std::span<const std::uint8_
                 std::int64_t offset, const std::string& what);
 void ReadAllAt(const FileOperations& files, int fd, std::span<std::uint8_t> out,
                std::int64_t offset, const std::string& what);
-// Pushes the file's data to the disk; DeviceIoError on failure.
+// Pushes the file's data to the disk; DeviceIoError (NoSpace on a full disk) on failure.
 void SyncFile(const FileOperations& files, int fd, const std::string& what);
 // Pushes the folder holding `path` to the disk, so that a rename or unlink in it survives a
 // power cut; DeviceIoError on failure.

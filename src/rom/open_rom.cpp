@@ -35,11 +35,16 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
 
 namespace {
 
-std::string WithPath(std::string text, const std::filesystem::path& path) {
-    if (const std::size_t at = text.find("%1"); at != std::string::npos) {
-        text.replace(at, 2, path.string());
+// The text with its place holder `mark` ("%1", "%2") replaced by `value`.
+std::string Filled(std::string text, std::string_view mark, const std::string& value) {
+    if (const std::size_t at = text.find(mark); at != std::string::npos) {
+        text.replace(at, mark.size(), value);
     }
     return text;
+}
+
+std::string WithPath(const std::string& text, const std::filesystem::path& path) {
+    return Filled(text, "%1", path.string());
 }
 
 std::optional<Message> RecoveryMessage(const Recovery& recovery,
@@ -55,6 +60,18 @@ std::optional<Message> RecoveryMessage(const Recovery& recovery,
         case Recovery::Kind::Failed:
             return Message{Message::Icon::Critical, WithPath(strings.Text(1302), journal) +
                                                         std::string(kCrLf) + recovery.detail};
+        case Recovery::Kind::InProgress:
+            return Message{Message::Icon::Warning, WithPath(strings.Text(1320), journal)};
+        case Recovery::Kind::OtherFile:
+            return Message{Message::Icon::Critical, WithPath(strings.Text(1321), journal)};
+        case Recovery::Kind::Changed:
+            return Message{Message::Icon::Critical,
+                           Filled(WithPath(strings.Text(1322), journal), "%2", recovery.detail)};
+        case Recovery::Kind::Resized:
+            return Message{Message::Icon::Critical,
+                           Filled(WithPath(strings.Text(1323), journal), "%2", recovery.detail)};
+        case Recovery::Kind::NotAFile:
+            return Message{Message::Icon::Critical, WithPath(strings.Text(1324), journal)};
     }
     return std::nullopt;
 }
@@ -64,10 +81,17 @@ std::optional<Message> RecoveryMessage(const Recovery& recovery,
 OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
                     const std::filesystem::path& profilePath, const StringTable& strings) {
     if (!FileExists(romPath)) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(romPath, ec)) {
+            return {OpenOutcome::Kind::Folder,
+                    Message{Message::Icon::Critical, WithPath(strings.Text(1325), romPath)},
+                    std::nullopt};
+        }
         return {};
     }
     const std::optional<Message> recovery = RecoveryMessage(
-        RecoverInterruptedWrite(romPath, *session.writes.files), JournalPathOf(romPath), strings);
+        RecoverInterruptedWrite(romPath, *session.writes.files, session.writes.readerWait),
+        JournalPathOf(romPath), strings);
     RomIdentity identity;
     try {
         identity = ReadRomIdentity(*session.romView.For(romPath), profilePath);

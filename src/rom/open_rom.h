@@ -33,6 +33,7 @@ RomIdentity ReadRomIdentity(const RomView& rom, const std::filesystem::path& pro
 struct OpenOutcome {
     enum class Kind {
         NotAFile,           // the path names no existing file: nothing shown
+        Folder,             // the path names a folder: message 1325
         ProfileIncomplete,  // message 1200
         Opened,             // sprite 0, frame 0 loaded (message set when that load failed)
         Unreadable,         // the file exists but cannot be read: "... in procedure mnuOpen_Click"

@@ -83,16 +83,20 @@ void ReplacementFile::Write(std::span<const std::uint8_t> data) {
 
 // The complete unnamed file takes the target's name in one step. A target that exists is
 // replaced by rename, which needs a name to rename from: the file takes a temporary one first.
+void ReplacementFile::CloseLinked() {
+    try {
+        OwnedFd(files_, std::exchange(fd_, -1)).Close(target_.string());
+    } catch (const KestrelError&) {
+        // A file that may have lost data on close is not left under a name that was free.
+        files_.Unlink(target_.c_str());
+        throw;
+    }
+    committed_ = true;
+}
+
 void ReplacementFile::LinkUnderTargetName() {
     if (files_.Link(fd_, target_.c_str()) == 0) {
-        try {
-            OwnedFd(files_, std::exchange(fd_, -1)).Close(target_.string());
-        } catch (const KestrelError&) {
-            // A file that may have lost data on close is not left under a name that was free.
-            files_.Unlink(target_.c_str());
-            throw;
-        }
-        committed_ = true;
+        CloseLinked();
         return;
     }
     if (const int err = errno; err != EEXIST) {
@@ -127,6 +131,34 @@ void ReplacementFile::Commit(Durability durability, const std::function<void()>&
     if (durability == Durability::SyncedEach) {
         SyncFolderOf(files_, target_);
     }
+}
+
+bool ReplacementFile::CommitIfAbsent() {
+    if (fd_ >= 0) {
+        SyncFile(files_, fd_, target_.string());
+    }
+    if (temporary_.empty()) {
+        if (files_.Link(fd_, target_.c_str()) != 0) {
+            if (const int err = errno; err != EEXIST) {
+                throw KestrelError(FileErrorKind(err), target_.string());
+            }
+            return false;
+        }
+        CloseLinked();
+    } else {
+        if (fd_ >= 0) {
+            OwnedFd(files_, std::exchange(fd_, -1)).Close(target_.string());
+        }
+        if (files_.RenameNoReplace(temporary_.c_str(), target_.c_str()) != 0) {
+            if (const int err = errno; err != EEXIST) {
+                throw KestrelError(FileErrorKind(err), target_.string());
+            }
+            return false;
+        }
+        committed_ = true;
+    }
+    SyncFolderOf(files_, target_);
+    return true;
 }
 
 }  // namespace kestrel

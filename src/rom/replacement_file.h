@@ -3,8 +3,9 @@
 // a failed write never leaves a half-written file and an existing file is replaced only by a
 // whole new one. Where the file system can, the file has no name at all until then (one
 // directory operation per file); otherwise, and over an existing target, it is written or named
-// beside the target and renamed over it. The folder is synced after, so the new file survives a
-// power cut too.
+// beside the target and renamed over it. A file that must never replace another (the kept
+// original of a ROM) takes the name only while it is free. The folder is synced after, so the
+// new file survives a power cut too.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,12 +38,18 @@ class ReplacementFile {
     // throw to keep it. Throws KestrelError; after a failure the target is as it was.
     void Commit(Durability durability = Durability::SyncedEach,
                 const std::function<void()>& beforeReplacing = {});
+    // Syncs the file and gives it the target's name only while no file has it, then syncs the
+    // folder: it never replaces one. False when the target exists; the file is kept for another
+    // try. Throws KestrelError.
+    bool CommitIfAbsent();
 
   private:
     // Runs `create` with fresh temporary names until one is free; returns its result.
     template <typename Create>
     int WithFreeTemporaryName(Create create);
     void LinkUnderTargetName();
+    // After the link that named the unnamed file.
+    void CloseLinked();
 
     const FileOperations& files_;
     std::filesystem::path target_;

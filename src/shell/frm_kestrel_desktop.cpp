@@ -45,8 +45,9 @@ void frmKestrel::OpenNamedRom(const std::filesystem::path& rom) {
         ShowState();
         return;
     }
-    // The file dialog only offers files that exist; a name typed elsewhere may not.
-    if (!QFileInfo(FromPath(rom)).isFile()) {
+    // The file dialog only offers files that exist; a name typed elsewhere may not. A folder
+    // goes on to the open, which names it for what it is.
+    if (const QFileInfo named(FromPath(rom)); !named.isFile() && !named.isDir()) {
         backends_.messages({this, Message::Icon::Warning,
                             QString::fromStdString(strings_.Text(1206))
                                 .arg(QDir::toNativeSeparators(FromPath(rom))),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,6 +165,40 @@ std::optional<Message> ImportAllFrames(const TempDir& dir, const FileOperations&
     return outcome.failure;
 }
 
+// The given calls on a file system without unnamed files: every file is named from the start,
+// and the kept original takes its name by a rename that never replaces.
+class WithoutUnnamedFiles : public FileOperations {
+  public:
+    explicit WithoutUnnamedFiles(const FileOperations& calls) : calls_(calls) {}
+    int Open(const char* path, int flags, mode_t mode) const override {
+        if ((flags & O_TMPFILE) == O_TMPFILE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return calls_.Open(path, flags, mode);
+    }
+    ssize_t Pread(int fd, void* buffer, size_t count, off_t offset) const override {
+        return calls_.Pread(fd, buffer, count, offset);
+    }
+    ssize_t Pwrite(int fd, const void* buffer, size_t count, off_t offset) const override {
+        return calls_.Pwrite(fd, buffer, count, offset);
+    }
+    int Fsync(int fd) const override { return calls_.Fsync(fd); }
+    int Close(int fd) const override { return calls_.Close(fd); }
+    int Rename(const char* from, const char* to) const override { return calls_.Rename(from, to); }
+    int Unlink(const char* path) const override { return calls_.Unlink(path); }
+    int Link(int fd, const char* to) const override { return calls_.Link(fd, to); }
+    int StartWriteback(int fd) const override { return calls_.StartWriteback(fd); }
+    int Flock(int fd, int operation) const override { return calls_.Flock(fd, operation); }
+    int RenameNoReplace(const char* from, const char* to) const override {
+        return calls_.RenameNoReplace(from, to);
+    }
+    int Ftruncate(int fd, off_t length) const override { return calls_.Ftruncate(fd, length); }
+
+  private:
+    const FileOperations& calls_;
+};
+
 const WritePath kPaths[] = {
     {"tiles", [](const TempDir& dir) { Game().WriteTo(dir); },
      [](const TempDir& dir, const FileOperations& f) { return PaintAndSave(dir, f, 1); },
@@ -196,6 +231,11 @@ const WritePath kPaths[] = {
      },
      "game.gba"},
     {"batch of ranges", [](const TempDir& dir) { Game().WriteTo(dir); }, WriteBatch, "game.gba"},
+    {"batch of ranges without unnamed files", [](const TempDir& dir) { Game().WriteTo(dir); },
+     [](const TempDir& dir, const FileOperations& f) {
+         return WriteBatch(dir, WithoutUnnamedFiles(f));
+     },
+     "game.gba"},
     {"PNG image and palette", WriteFramesGameAndImages,
      [](const TempDir& dir, const FileOperations& f) {
          return ImportBitmap(dir / "batch" / "1_0.png", dir / "game.gba",
@@ -246,16 +286,30 @@ struct FaultKind {
 };
 
 const FaultKind kFaults[] = {
-    {Call::Open, Fault::Errno, ENOSPC, false},   {Call::Open, Fault::Errno, EACCES, false},
-    {Call::Open, Fault::Interrupted, 0, false},  {Call::Pread, Fault::Errno, EIO, false},
-    {Call::Pread, Fault::Interrupted, 0, false}, {Call::Pread, Fault::Short, 0, false},
-    {Call::Pwrite, Fault::Errno, ENOSPC, false}, {Call::Pwrite, Fault::Errno, EIO, false},
-    {Call::Pwrite, Fault::Errno, ENOSPC, true},  {Call::Pwrite, Fault::Interrupted, 0, false},
-    {Call::Pwrite, Fault::Short, 0, false},      {Call::Fsync, Fault::Errno, EIO, false},
-    {Call::Fsync, Fault::Errno, EIO, true},      {Call::Close, Fault::Errno, EIO, false},
-    {Call::Rename, Fault::Errno, EIO, false},    {Call::Rename, Fault::Errno, ENOSPC, false},
-    {Call::Unlink, Fault::Errno, EIO, false},    {Call::Link, Fault::Errno, EIO, false},
-    {Call::Link, Fault::Errno, ENOSPC, false},   {Call::Link, Fault::Errno, EEXIST, false},
+    {Call::Open, Fault::Errno, ENOSPC, false},
+    {Call::Open, Fault::Errno, EACCES, false},
+    {Call::Open, Fault::Interrupted, 0, false},
+    {Call::Pread, Fault::Errno, EIO, false},
+    {Call::Pread, Fault::Interrupted, 0, false},
+    {Call::Pread, Fault::Short, 0, false},
+    {Call::Pwrite, Fault::Errno, ENOSPC, false},
+    {Call::Pwrite, Fault::Errno, EIO, false},
+    {Call::Pwrite, Fault::Errno, ENOSPC, true},
+    {Call::Pwrite, Fault::Interrupted, 0, false},
+    {Call::Pwrite, Fault::Short, 0, false},
+    {Call::Fsync, Fault::Errno, EIO, false},
+    {Call::Fsync, Fault::Errno, EIO, true},
+    {Call::Close, Fault::Errno, EIO, false},
+    {Call::Rename, Fault::Errno, EIO, false},
+    {Call::Rename, Fault::Errno, ENOSPC, false},
+    {Call::Unlink, Fault::Errno, EIO, false},
+    {Call::Link, Fault::Errno, EIO, false},
+    {Call::Link, Fault::Errno, ENOSPC, false},
+    {Call::Link, Fault::Errno, EEXIST, false},
+    {Call::Flock, Fault::Errno, ENOLCK, false},
+    {Call::Flock, Fault::Interrupted, 0, false},
+    {Call::RenameNoReplace, Fault::Errno, EIO, false},
+    {Call::RenameNoReplace, Fault::Errno, EEXIST, false},
 };
 
 // The place in a faultless run from which an exported file is whole under its final name: after
@@ -323,10 +377,12 @@ TEST(WriteFaults, EveryCallOfEveryWritePathFailsSafely) {
                     filesBefore.insert(path.target);
                 } else {
                     ++failures;
-                    // The message names the failed step: the device, the permission, the
-                    // original copy, the journal or the restore.
+                    // The message names the failed step: the device, a full disk, the
+                    // permission, a lock the file system refuses, the original copy, the
+                    // journal or the restore.
                     const std::string number = message->text.substr(0, 10);
-                    EXPECT_TRUE(number == "Error 57 (" || number == "Error 70 (" ||
+                    EXPECT_TRUE(number == "Error 57 (" || number == "Error 392 " ||
+                                number == "Error 70 (" || number == "Error 75 (" ||
                                 number == "Error 386 " || number == "Error 388 " ||
                                 number == "Error 389 ")
                         << message->text;

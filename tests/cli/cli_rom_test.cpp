@@ -92,8 +92,14 @@ TEST(CliShow, FailuresAndWrongUsage) {
     EXPECT_EQ(RunCli({"--profile", ini, "show", path, "2", "0"}).exitCode, 1);  // above SpriteCount
     EXPECT_EQ(RunCli({"--profile", ini, "show", path, "0", "20"}).exitCode,
               1);  // above frame limit
-    EXPECT_EQ(RunCli({"--profile", ini, "show", (dir / "none.gba").string(), "0", "0"}).exitCode,
-              1);
+    const std::pair<std::string, const char*> notRoms[] = {
+        {(dir / "none.gba").string(), ": no such file\n"},
+        {dir.Path().string(), ": is a folder\n"}};
+    for (const auto& [name, reason] : notRoms) {
+        result = RunCli({"--profile", ini, "show", name, "0", "0"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "kestrel-cli: " + name + reason);
+    }
     for (const std::vector<std::string>& args : {std::vector<std::string>{"show", path, "0"},
                                                  {"show", path, "x", "0"},
                                                  {"show", path, "256", "0"},

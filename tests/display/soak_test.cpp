@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
 #include "display/editor_commands.h"
+#include "rom/error.h"
+#include "rom/rom_writer.h"
 #include "support/fixture.h"
 #include "support/null_views.h"
 #include "support/synthetic_game.h"
@@ -176,8 +179,9 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
         // Half the steps are strokes, picks and undo: a user paints far more often than saves.
         constexpr int kCanvasSteps[] = {0, 1, 2, 3, 3, 4, 4,  5,  5, 6,
                                         6, 7, 8, 8, 9, 9, 10, 10, 3, 6};
-        const int roll = pick(40);
-        switch (roll < 20 ? roll : kCanvasSteps[roll - 20]) {
+        // One step in 400 is a save while another process writes the same ROM.
+        const int roll = pick(401);
+        switch (roll == 400 ? 20 : roll % 40 < 20 ? roll % 40 : kCanvasSteps[roll % 40 - 20]) {
             case 0:
             case 1: {
                 action = "select tile";
@@ -386,6 +390,44 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
                 }
                 // Likewise a rename over an existing file.
                 std::filesystem::remove(dir / "out.bmp");
+                break;
+            }
+            case 20: {
+                // Another sprite's frame, so that the two writes never meet in the model.
+                const int other = (model.index + 1 + pick(2)) % 3;
+                const int frame = pick(27);
+                RomRange theirs{
+                    game.GraphicsOffset(other, frame),
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(game.TileByteCount(other)))};
+                for (auto& b : theirs.bytes) {
+                    b = static_cast<std::uint8_t>(random());
+                }
+                action = "save beside a second writer into sprite " + std::to_string(other) +
+                         " frame " + std::to_string(frame);
+                const pid_t writer = ::fork();
+                ASSERT_GE(writer, 0);
+                if (writer == 0) {
+                    try {
+                        WriteRomRanges(files.rom, std::span(&theirs, 1),
+                                       WritePolicy{true, &unsynced});
+                    } catch (const KestrelError&) {
+                        ::_exit(1);
+                    }
+                    ::_exit(0);
+                }
+                // Asked about the change on disk, the paint is written over it.
+                prompt.next = Answer::SaveAnyway;
+                commands.Save(fields);
+                int status = 0;
+                if (::waitpid(writer, &status, 0) != writer || !WIFEXITED(status) ||
+                    WEXITSTATUS(status) != 0) {
+                    prompt.told.push_back("the second writer failed");
+                }
+                std::ranges::copy(theirs.bytes, model.rom.begin() + theirs.offset);
+                model.Save(game);
+                // Whichever write came first, the frame read again shows both.
+                commands.Reload(fields);
+                model.Load(game);
                 break;
             }
         }

@@ -46,8 +46,10 @@ TEST(OpenRom, PathThatIsNoFileChangesNothing) {
     RomSession session;
     EXPECT_EQ(OpenRom(session, dir / "none.gba", dir / "Sprites.ini", En()).kind,
               OpenOutcome::Kind::NotAFile);
-    EXPECT_EQ(OpenRom(session, dir.Path(), dir / "Sprites.ini", En()).kind,
-              OpenOutcome::Kind::NotAFile);
+    const OpenOutcome folder = OpenRom(session, dir.Path(), dir / "Sprites.ini", En());
+    EXPECT_EQ(folder.kind, OpenOutcome::Kind::Folder);
+    EXPECT_EQ(folder.message, (Message{Message::Icon::Critical,
+                                       dir.Path().string() + " is a folder, not a ROM file."}));
     EXPECT_TRUE(session.rom.strCurrentROM.empty());
 }
 

@@ -89,6 +89,32 @@ TEST(ReplacementFile, LeavesExactlyTheNewBytesOrTheOldFileAndNoTemporaryName) {
     }
 }
 
+TEST(ReplacementFile, ANameTakenOnlyWhileFreeNeverReplacesAFile) {
+    const std::vector<std::uint8_t> earlier{'o', 'l', 'd'};
+    const std::vector<std::uint8_t> bytes{'n', 'e', 'w'};
+    for (const int refusal : {0, EOPNOTSUPP}) {
+        for (const bool exists : {false, true}) {
+            SCOPED_TRACE("refusal " + std::to_string(refusal) + (exists ? " over a file" : ""));
+            TempDir dir;
+            if (exists) {
+                WriteBytes(dir / "game.gba.orig", earlier);
+            }
+            const WithoutUnnamedFiles refusing(refusal);
+            const test::FaultyFiles plain;
+            const test::FaultyFiles& files = refusal == 0 ? plain : refusing;
+            {
+                ReplacementFile out(dir / "game.gba.orig", files);
+                out.Write(bytes);
+                EXPECT_EQ(out.CommitIfAbsent(), !exists);
+            }
+            EXPECT_EQ(ReadBytes(dir / "game.gba.orig"), exists ? earlier : bytes);
+            EXPECT_EQ(Listing(dir), std::set<std::string>{"game.gba.orig"});
+            const std::vector<Call>& log = files.Log();
+            EXPECT_EQ(std::find(log.begin(), log.end(), Call::Rename), log.end());
+        }
+    }
+}
+
 TEST(ReplacementFile, ACheckThatThrowsBeforeReplacingKeepsTheEarlierFile) {
     const std::vector<std::uint8_t> earlier{'o', 'l', 'd'};
     for (const int refusal : {0, EOPNOTSUPP}) {

@@ -121,6 +121,14 @@ class DesktopTest : public QObject {
                  qPrintable(missing.user.messages[0].text));
         // Refused ROMs do not go into the recent list.
         QCOMPARE(RecentCaptions(*missing.w), (QStringList{"-", "Clear List"}));
+
+        Window folder;
+        folder.w->OpenNamedRom(folder.game.Folder());
+        QVERIFY(!folder.RomOpen());
+        QCOMPARE(folder.user.messages.size(), std::size_t{1});
+        QCOMPARE(folder.user.messages[0].text,
+                 Q(folder.game.Folder()) + QString(" is a folder, not a ROM file."));
+        QCOMPARE(RecentCaptions(*folder.w), (QStringList{"-", "Clear List"}));
     }
 
     void droppedRomAsksAboutUnsavedPaintFirst() {

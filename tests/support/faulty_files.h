@@ -13,11 +13,25 @@
 
 namespace kestrel::test {
 
-enum class Call { Open, Pread, Pwrite, Fsync, Close, Rename, Unlink, Link, StartWriteback };
+enum class Call {
+    Open,
+    Pread,
+    Pwrite,
+    Fsync,
+    Close,
+    Rename,
+    Unlink,
+    Link,
+    StartWriteback,
+    Flock,
+    RenameNoReplace,
+    Ftruncate,
+};
 
 inline const char* CallName(Call call) {
-    constexpr const char* kNames[] = {"open",   "pread",  "pwrite", "fsync",    "close",
-                                      "rename", "unlink", "link",   "writeback"};
+    constexpr const char* kNames[] = {"open",      "pread",  "pwrite",           "fsync",
+                                      "close",     "rename", "unlink",           "link",
+                                      "writeback", "flock",  "rename-noreplace", "ftruncate"};
     return kNames[static_cast<int>(call)];
 }
 
@@ -94,6 +108,24 @@ class FaultyFiles : public FileOperations {
             return -1;
         }
         return skipSync_ ? 0 : FileOperations::StartWriteback(fd);
+    }
+    int Flock(int fd, int operation) const override {
+        if (Inject(Call::Flock)) {
+            return -1;
+        }
+        return FileOperations::Flock(fd, operation);
+    }
+    int RenameNoReplace(const char* from, const char* to) const override {
+        if (Inject(Call::RenameNoReplace)) {
+            return -1;
+        }
+        return FileOperations::RenameNoReplace(from, to);
+    }
+    int Ftruncate(int fd, off_t length) const override {
+        if (Inject(Call::Ftruncate)) {
+            return -1;
+        }
+        return FileOperations::Ftruncate(fd, length);
     }
 
   private:
