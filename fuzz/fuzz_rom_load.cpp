@@ -18,8 +18,9 @@ namespace {
 using kestrel::fuzz::MemoryFile;
 
 // Every game family (their frame limits and palette rules differ) and a code no profile names,
-// all with the small layout of the seed ROMs. Sprite 89's copy lies some 350 KB after its frame,
-// far past any input here; the tile-save tests cover it.
+// all with the small layout of the seed ROMs; BPRE's section also names words 8 and 12 as the
+// code words holding the tables' addresses, so inputs move its tables. Sprite 89's copy lies some
+// 350 KB after its frame, far past any input here; the tile-save tests cover it.
 const MemoryFile& Profile() {
     static const MemoryFile file("Sprites.ini");
     static const bool written = [] {
@@ -27,7 +28,10 @@ const MemoryFile& Profile() {
         for (const char* code : {"KSTE", "BPRE", "BPGE", "BPEE", "AXVE", "AXPD"}) {
             text += std::string("[") + code +
                     "]\nName=Fuzz\nSpriteBank=&H100\nSpritePaletteHeaders=&H40\nSpriteCount=3\n"
-                    "SpritePointers=&H80\nSpritePointerCount=4\n";
+                    "SpritePointers=&H80\nSpritePointerCount=4\n" +
+                    (std::string(code) == "BPRE"
+                         ? "SpritePointersRef=&H8\nSpritePaletteHeadersRef=&HC\n"
+                         : "");
         }
         file.Assign(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         return true;

@@ -1,15 +1,17 @@
 #include "bitmap/batch_import.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <new>
+#include <set>
 
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
+#include "rom/palette_users.h"
+#include "rom/regular_file.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
 #include "rom/rom_writer.h"
@@ -21,21 +23,36 @@ namespace {
 struct FrameFile {
     std::filesystem::path path;
     std::string name;
-    int index = 0;
-    int frame = 0;
+    std::int64_t index = 0;
+    std::int64_t frame = 0;
 };
 
-std::optional<int> CanonicalNumber(std::string_view digits) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-        std::to_string(value) != digits) {
+// What a name in the folder is for the batch.
+struct FolderName {
+    enum class Kind { Ignored, Frame, Refused } kind = Kind::Ignored;
+    FrameFile file;
+    std::string refusal;
+};
+
+// Plain decimal digits without sign or leading zero ("0" itself aside). A number past any
+// game's limits saturates instead of wrapping, so that it is refused as out of range.
+std::optional<std::int64_t> CanonicalNumber(std::string_view digits) {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos ||
+        (digits.size() > 1 && digits[0] == '0')) {
         return std::nullopt;
+    }
+    constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
+    std::int64_t value = 0;
+    for (const char digit : digits) {
+        value = std::min(kSaturated, value * 10 + (digit - '0'));
     }
     return value;
 }
 
-std::optional<FrameFile> AsFrameFile(const std::filesystem::path& path) {
+}  // namespace
+
+std::optional<FrameName> ParseFrameName(std::string_view fileName) {
+    const std::filesystem::path path{std::string(fileName)};
     if (!ImageFileTypeOf(path)) {
         return std::nullopt;
     }
@@ -49,19 +66,48 @@ std::optional<FrameFile> AsFrameFile(const std::filesystem::path& path) {
     if (!index || !frame) {
         return std::nullopt;
     }
-    return FrameFile{path, path.filename().string(), *index, *frame};
+    return FrameName{*index, *frame};
 }
 
-std::vector<FrameFile> ListFrameFiles(const std::filesystem::path& folder) {
+namespace {
+
+FolderName ClassifyEntry(const std::filesystem::directory_entry& entry) {
+    FolderName result;
+    const auto parsed = ParseFrameName(entry.path().filename().string());
+    if (!parsed) {
+        return result;
+    }
+    result.file =
+        FrameFile{entry.path(), entry.path().filename().string(), parsed->index, parsed->frame};
+    if (std::string reason = NotRegularReason(entry.path()); !reason.empty()) {
+        result.kind = FolderName::Kind::Refused;
+        result.refusal = result.file.name + " " + reason + ", not a regular file.";
+        return result;
+    }
+    result.kind = FolderName::Kind::Frame;
+    return result;
+}
+
+// The frame files in sprite and frame order; the names refused before anything is read, in
+// name order, into `refused`.
+std::vector<FrameFile> ListFrameFiles(const std::filesystem::path& folder,
+                                      std::vector<BatchImportOutcome::Refusal>& refused) {
     std::vector<FrameFile> files;
+    std::vector<BatchImportOutcome::Refusal> notFiles;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (auto file = AsFrameFile(entry.path()); file && entry.is_regular_file()) {
-            files.push_back(std::move(*file));
+        FolderName name = ClassifyEntry(entry);
+        if (name.kind == FolderName::Kind::Frame) {
+            files.push_back(std::move(name.file));
+        } else if (name.kind == FolderName::Kind::Refused) {
+            notFiles.push_back({name.file.name, std::move(name.refusal)});
         }
     }
     std::sort(files.begin(), files.end(), [](const FrameFile& a, const FrameFile& b) {
         return std::tie(a.index, a.frame, a.name) < std::tie(b.index, b.frame, b.name);
     });
+    std::sort(notFiles.begin(), notFiles.end(),
+              [](const auto& a, const auto& b) { return a.file < b.file; });
+    refused.insert(refused.end(), notFiles.begin(), notFiles.end());
     return files;
 }
 
@@ -78,11 +124,41 @@ std::vector<std::uint8_t> RomBytes(const RomView& rom, std::int64_t offset, std:
 struct Planned {
     const FrameFile* file = nullptr;
     FramePlace place;
-    std::vector<std::uint8_t> tiles;    // the image part, when asked for
-    bool tilesDiffer = false;           // from the ROM's bytes now
-    std::vector<std::uint8_t> colours;  // the palette part, when asked for
-    bool conflicts = false;             // with another file over a shared place
+    std::vector<std::uint8_t> tiles;            // the image part, when asked for
+    bool tilesDiffer = false;                   // from the ROM's bytes now
+    std::vector<std::uint8_t> colours;          // the palette part, when asked for
+    bool conflicts = false;                     // with another file over a shared place
+    std::optional<std::uint8_t> paletteNumber;  // the header's, as shown
+    std::optional<std::uint8_t> slot;           // the header's place in the block, if there
 };
+
+// How many headers of the block, besides those of the batch's own files, name the palette
+// number of each palette the batch changes.
+std::vector<BatchImportOutcome::PaletteReach> ReachOfPalettes(
+    RomSession& session, const std::vector<Planned>& plans,
+    const std::vector<std::int32_t>& changedPalettes) {
+    std::vector<BatchImportOutcome::PaletteReach> reach;
+    for (const std::int32_t offset : changedPalettes) {
+        std::set<std::uint8_t> ownSlots;
+        const Planned* any = nullptr;
+        for (const Planned& plan : plans) {
+            if (plan.place.paletteOffset == offset && !plan.colours.empty()) {
+                any = &plan;
+                if (plan.slot) {
+                    ownSlots.insert(*plan.slot);
+                }
+            }
+        }
+        if (any == nullptr || !any->paletteNumber) {
+            continue;
+        }
+        const auto users = CountPaletteUsers(session, *any->paletteNumber);
+        if (users && *users > static_cast<int>(ownSlots.size())) {
+            reach.push_back({*any->paletteNumber, *users - static_cast<int>(ownSlots.size())});
+        }
+    }
+    return reach;
+}
 
 }  // namespace
 
@@ -93,7 +169,7 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
         outcome.refused.push_back({file.name, std::move(text)});
     };
     try {
-        const std::vector<FrameFile> files = ListFrameFiles(folder);
+        const std::vector<FrameFile> files = ListFrameFiles(folder, outcome.refused);
         const std::filesystem::path& romPath = session.rom.strCurrentROM;
         const RomView rom(romPath);
         RomSession scratch = session;
@@ -113,7 +189,7 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
                        "The game's sprites end at " + std::to_string(HighestIndex(session)) + ".");
                 continue;
             }
-            const int lastFrame = FrameLimitOf(session, file.index);
+            const int lastFrame = FrameLimitOf(session, static_cast<int>(file.index));
             if (file.frame > lastFrame) {
                 refuse(file, "Sprite " + std::to_string(file.index) + " has frames 0 to " +
                                  std::to_string(lastFrame) + ".");
@@ -125,12 +201,20 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
                 refuse(file, failure->text);
                 continue;
             }
-            Planned plan{&file, PlaceOf(scratch.sprite), {}, false, {}, false};
+            Planned plan{&file,
+                         PlaceOf(scratch.sprite),
+                         {},
+                         false,
+                         {},
+                         false,
+                         ShownPaletteNumber(scratch.sprite),
+                         scratch.sprite.DecodedSlot};
             const auto checked = ImportBoundary("ImportAll", strings, [&] {
                 if (parts.image) {
                     RequireTileAlignedFrame(plan.place.width, plan.place.height);
                 }
-                const DecodedPicture picture = ReadPicture(file.path, romPath, plan.place, 1);
+                const DecodedPicture picture =
+                    ReadPicture(file.path, romPath, plan.place, 1, parts);
                 if (parts.image) {
                     plan.tiles = ImageOf(picture);
                     plan.tilesDiffer =
@@ -178,10 +262,12 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
         }
 
         std::vector<RomRange> writes;
+        std::vector<std::int32_t> changedPalettes;
         for (const auto& [offset, plan] : palettes) {
             const auto bytes = RomBytes(rom, offset, 32);
             if (plan->colours != bytes) {
                 writes.push_back({offset, plan->colours});
+                changedPalettes.push_back(offset);
             }
         }
         for (const Planned& plan : plans) {
@@ -203,6 +289,7 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
             return outcome;
         }
         WriteRomRanges(romPath, writes, session.writes);
+        outcome.palettesShared = ReachOfPalettes(scratch, plans, changedPalettes);
     } catch (const KestrelError& error) {
         outcome.failure = BitmapProcedureFailure(error, "ImportAll");
     } catch (const std::filesystem::filesystem_error& error) {

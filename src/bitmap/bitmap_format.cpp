@@ -1,13 +1,14 @@
 // The 16-colour Windows bitmap behind the image-format interface: the export's own layout out,
 // and other programs' uncompressed 4-bit bitmaps in.
 
+#include <algorithm>
 #include <string>
 
-#include "bitmap/bitmap_color.h"
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_header.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/image_format.h"
+#include "bitmap/image_pixels.h"
 #include "rom/error.h"
 
 namespace kestrel {
@@ -59,9 +60,25 @@ std::string OutsideRefusal(const BitmapHeader& header, std::int64_t offset, std:
            Bytes(length) + " from offset " + std::to_string(offset) + ".";
 }
 
+// The colour table's entries that lie inside the file, at most the 16 a 4-bit pixel can name.
+std::vector<FileColour> ColourTable(std::span<const std::uint8_t> file,
+                                    const BitmapHeader& header) {
+    const std::int64_t entries = header.biClrUsed == 0
+                                     ? kBitmapColorCount
+                                     : std::min<std::int64_t>(header.biClrUsed, kBitmapColorCount);
+    const std::int64_t tableOffset = kFileHeaderSize + header.biSize;
+    std::vector<FileColour> table;
+    for (std::int64_t i = 0; i < entries && tableOffset + 4 * (i + 1) <= header.fileSize; ++i) {
+        const std::uint8_t* entry = &file[static_cast<std::size_t>(tableOffset + 4 * i)];
+        table.push_back(FileColour{entry[2], entry[1], entry[0], false});
+    }
+    return table;
+}
+
 // The tile bytes from the pixel rows, or why they cannot be taken.
 std::string DecodeImage(std::span<const std::uint8_t> file, const BitmapHeader& header,
-                        const PictureRequest& request, DecodedPicture& picture) {
+                        std::span<const FileColour> table, const PictureRequest& request,
+                        DecodedPicture& picture) {
     const std::int64_t width = header.biWidth;
     const std::int64_t height = header.biHeight;
     if (FitsRequest(width, -height, request)) {
@@ -80,42 +97,38 @@ std::string DecodeImage(std::span<const std::uint8_t> file, const BitmapHeader& 
         !outside.empty()) {
         return outside;
     }
-    // Sized only now that the file is known to hold that many bytes.
+    // Sized only now that the file is known to hold that many bytes. Rows of whole tiles need
+    // no padding: each is width / 2 bytes, the bottom row first, the left pixel high.
     const std::span<const std::uint8_t> rows =
         file.subspan(header.bfOffBits, static_cast<std::size_t>(byteCount));
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height));
+    for (std::int64_t y = 0; y < height; ++y) {
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::uint8_t b =
+                rows[static_cast<std::size_t>((height - 1 - y) * (width / 2) + x / 2)];
+            indices[static_cast<std::size_t>(y * width + x)] =
+                static_cast<std::uint8_t>(x % 2 == 0 ? b >> 4 : b & 0x0F);
+        }
+    }
     picture.width = width;
     picture.height = height;
-    picture.tiles.resize(rows.size());
-    for (std::int64_t n = 0; n < byteCount; ++n) {
-        const std::uint8_t b =
-            rows[static_cast<std::size_t>(TileByteToPixelDataOffset(n, width, height))];
-        picture.tiles[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>((b << 4) | (b >> 4));
-    }
-    return {};
+    return TakeIndexedPixels(indices, table, request, picture);
 }
 
 // The 16 stored colours from the colour table, or why they cannot be taken.
-std::string DecodePalette(std::span<const std::uint8_t> file, const BitmapHeader& header,
+std::string DecodePalette(const BitmapHeader& header, std::span<const FileColour> table,
                           DecodedPicture& picture) {
     const std::uint32_t entries = header.biClrUsed == 0 ? kBitmapColorCount : header.biClrUsed;
     if (entries < kBitmapColorCount) {
         return "The bitmap's colour table holds " + std::to_string(entries) +
                " colours; a sprite's palette needs 16.";
     }
-    const std::int64_t tableOffset = kFileHeaderSize + header.biSize;
-    if (std::string outside =
-            OutsideRefusal(header, tableOffset, 4 * kBitmapColorCount, "16 colours");
+    if (std::string outside = OutsideRefusal(header, kFileHeaderSize + header.biSize,
+                                             4 * kBitmapColorCount, "16 colours");
         !outside.empty()) {
         return outside;
     }
-    const std::span<const std::uint8_t> table =
-        file.subspan(static_cast<std::size_t>(tableOffset), 4 * kBitmapColorCount);
-    for (std::size_t i = 0; i < kBitmapColorCount; ++i) {
-        const std::uint16_t stored =
-            BmpEntryToGbaColor(table[4 * i], table[4 * i + 1], table[4 * i + 2]);
-        picture.colours[2 * i] = static_cast<std::uint8_t>(stored);
-        picture.colours[2 * i + 1] = static_cast<std::uint8_t>(stored >> 8);
-    }
+    StoreColours(table, picture);
     return {};
 }
 
@@ -127,14 +140,15 @@ class BitmapFileFormat final : public ImageFormat {
         return ComposeBitmap(colours, tiles, width, height);
     }
 
-    bool MatchesCurrentColours() const override { return false; }
+    bool HoldsColourPixels() const override { return false; }
 
     DecodedPicture Decode(std::span<const std::uint8_t> file,
                           const PictureRequest& request) const override {
         const BitmapHeader header = ReadUsableHeader(file);
+        const std::vector<FileColour> table = ColourTable(file, header);
         DecodedPicture picture;
-        picture.imageRefusal = DecodeImage(file, header, request, picture);
-        picture.paletteRefusal = DecodePalette(file, header, picture);
+        picture.imageRefusal = DecodeImage(file, header, table, request, picture);
+        picture.paletteRefusal = DecodePalette(header, table, picture);
         return picture;
     }
 };

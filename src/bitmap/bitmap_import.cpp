@@ -16,11 +16,11 @@ const ImageFormat& ReadFormatOf(const std::filesystem::path& file) {
 }
 
 DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesystem::path& romPath,
-                           const FramePlace& place, std::int64_t maxFrames) {
-    PictureRequest request{place.width, place.height, maxFrames, {}};
+                           const FramePlace& place, std::int64_t maxFrames, ImportParts parts) {
+    PictureRequest request{
+        place.width, place.height, maxFrames, {}, parts.byIndex || parts.palette};
     const ImageFormat& format = ReadFormatOf(file);
-    // A bitmap import never reads the ROM before it writes.
-    if (format.MatchesCurrentColours()) {
+    if (parts.image && (!request.byIndex || format.HoldsColourPixels())) {
         const RomView rom(romPath);
         if (!rom.Contains(place.paletteOffset, 32)) {
             throw KestrelError(ErrorKind::ReadPastEnd,
@@ -73,7 +73,7 @@ std::optional<Message> ImportFrame(const char* procedure, const std::filesystem:
         if (parts.image) {
             RequireTileAlignedFrame(place.width, place.height);
         }
-        const DecodedPicture picture = ReadPicture(file, romPath, place, 1);
+        const DecodedPicture picture = ReadPicture(file, romPath, place, 1, parts);
         std::vector<RomRange> ranges;
         if (parts.image) {
             ranges.push_back({place.graphicsOffset, ImageOf(picture)});
@@ -91,16 +91,16 @@ std::optional<Message> ImportBitmapImage(const std::filesystem::path& bitmapPath
                                          const std::filesystem::path& romPath,
                                          const FramePlace& place, const StringTable& strings,
                                          const WritePolicy& writes) {
-    return ImportFrame("ImportBitmapImage", bitmapPath, romPath, place, ImportParts{true, false},
-                       strings, writes);
+    return ImportFrame("ImportBitmapImage", bitmapPath, romPath, place, ImportParts{}, strings,
+                       writes);
 }
 
 std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
                                            const FramePlace& place,
                                            const std::filesystem::path& bitmapPath,
                                            const StringTable& strings, const WritePolicy& writes) {
-    return ImportFrame("ImportBitmapPalette", bitmapPath, romPath, place, ImportParts{false, true},
-                       strings, writes);
+    return ImportFrame("ImportBitmapPalette", bitmapPath, romPath, place,
+                       ImportParts{false, true, false}, strings, writes);
 }
 
 std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,

@@ -41,9 +41,13 @@ std::optional<Message> ImportBitmapPalette(const std::filesystem::path& romPath,
 // Both parts, or either, as the import dialog's Save and `kestrel-cli import` choose them. Every
 // chosen part is read and checked, and both target ranges are checked against the ROM, before
 // the first byte is written: a refusal of either part leaves the ROM as it was.
+// The image part of a palette file whose palette is not the sprite's is matched by colour,
+// unless its indices are wanted as they are: with `byIndex`, or with the palette part, which
+// makes the file's palette the sprite's in the file's order.
 struct ImportParts {
     bool image = true;
     bool palette = false;
+    bool byIndex = false;
 };
 std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
                                     const std::filesystem::path& romPath, const FramePlace& place,
@@ -55,11 +59,12 @@ std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
 // The format a file is read in: PNG for a .png name, the bitmap for any other.
 const ImageFormat& ReadFormatOf(const std::filesystem::path& file);
 
-// Reads and decodes the file for frames of `place`'s size, up to `maxFrames` side by side. A
-// PNG's colour pixels are matched against the colours now at the place's palette offset.
+// Reads and decodes the file for frames of `place`'s size, up to `maxFrames` side by side, for
+// `parts`. For the image part, pixels are matched against the colours now at the place's
+// palette offset, which is read first unless no pixel needs it.
 // Throws KestrelError (InvalidBitmap for a file refused as a whole).
 DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesystem::path& romPath,
-                           const FramePlace& place, std::int64_t maxFrames);
+                           const FramePlace& place, std::int64_t maxFrames, ImportParts parts);
 
 // The part's bytes; throws KestrelError InvalidBitmap with the part's refusal.
 const std::vector<std::uint8_t>& ImageOf(const DecodedPicture& picture);

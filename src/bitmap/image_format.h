@@ -27,6 +27,9 @@ struct PictureRequest {
     // The sprite's 16 colours as the ROM stores them; pixels of a file without a palette are
     // matched against these.
     std::array<std::uint8_t, 32> currentColours{};
+    // A palette file's indices are taken as they are even where its palette is another; by
+    // default they are then matched by colour.
+    bool byIndex = false;
 };
 
 // A read file. Each part either holds its bytes or says, in its refusal, why this file cannot
@@ -50,9 +53,9 @@ class ImageFormat {
     virtual std::vector<std::uint8_t> Compose(std::span<const std::uint8_t> colours,
                                               std::span<const std::uint8_t> tiles,
                                               std::int64_t width, std::int64_t height) const = 0;
-    // True when Decode may match pixels against the request's current colours, which the
-    // caller then has to read first.
-    virtual bool MatchesCurrentColours() const = 0;
+    // True when the format may hold pixels without a palette, which Decode always matches
+    // against the request's current colours: the caller reads them first even for byIndex.
+    virtual bool HoldsColourPixels() const = 0;
     // Throws KestrelError InvalidBitmap, saying what is wrong, for a file refused as a whole.
     virtual DecodedPicture Decode(std::span<const std::uint8_t> file,
                                   const PictureRequest& request) const = 0;

@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "bitmap/bitmap_color.h"
 #include "bitmap/image_format.h"
+#include "bitmap/image_pixels.h"
 #include "bitmap/png_header.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
@@ -30,7 +32,7 @@ constexpr int kColours = 16;
 constexpr std::int64_t kLargestFrameSide = 256;
 // Far beyond any sheet; the request's exact size is checked before the pixels are allocated.
 constexpr png_uint_32 kLargestSide = 1u << 16;
-// Text and profile chunks are skipped, but libpng still inflates them: keep that bounded.
+// The chunks kept (the palette, its transparency) are small; bound any other allocation.
 constexpr png_alloc_size_t kLargestChunk = 1u << 22;
 
 [[noreturn]] void RefusePng(std::string reason) {
@@ -41,6 +43,8 @@ constexpr png_alloc_size_t kLargestChunk = 1u << 22;
 struct PngReport {
     std::array<char, 200> error{};
     std::array<char, 200> warning{};
+    // More image data than the rows hold: found by the reader, or by libpng, which only warns.
+    bool dataPastRows = false;
 };
 
 void Store(std::array<char, 200>& into, png_const_charp message) {
@@ -55,6 +59,10 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp png, png_const_charp message) {
     auto* report = static_cast<PngReport*>(png_get_error_ptr(png));
+    if (message != nullptr && (std::strstr(message, "Too much image data") != nullptr ||
+                               std::strstr(message, "xtra compressed data") != nullptr)) {
+        report->dataPastRows = true;
+    }
     if (report->warning[0] == '\0') {
         Store(report->warning, message);
     }
@@ -79,15 +87,34 @@ std::string LibpngSaid(const PngReport& report) {
 
 // ---- reading ----
 
+// libpng inflates whatever image data follows the last row before that row returns, which for
+// a small file of compressed zeros takes minutes. So the file's image data read from the start
+// of the last row on is bounded: twice the row (a stream that does not compress) and two of
+// libpng's reads of 8 KiB, which may hold the end of earlier rows and the stream's checksum.
+// More is data past the rows the header declares.
+constexpr std::size_t kLibpngReadSize = 8192;
+constexpr png_uint_32 kIdatChunk = 0x49444154;  // "IDAT"
+constexpr const char* kDataPastRows = "its image data goes on past the rows its header declares";
+
 struct MemorySource {
     std::span<const std::uint8_t> file;
     std::size_t position = 0;
+    // Set once the last row is being read: the image data it may still take.
+    std::optional<std::size_t> dataLeft;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
     if (length > source->file.size() - source->position) {
         png_error(png, "the file ends before the image does");
+    }
+    if (source->dataLeft && png_get_io_chunk_type(png) == kIdatChunk &&
+        (png_get_io_state(png) & PNG_IO_CHUNK_DATA) != 0) {
+        if (length > *source->dataLeft) {
+            static_cast<PngReport*>(png_get_error_ptr(png))->dataPastRows = true;
+            png_error(png, kDataPastRows);
+        }
+        *source->dataLeft -= length;
     }
     std::memcpy(out, source->file.data() + source->position, length);
     source->position += length;
@@ -119,11 +146,20 @@ struct PngHeader {
     int bitDepth = 0;
     int colourType = 0;
     int paletteSize = 0;
-    std::array<png_color, 256> palette{};
+    std::array<FileColour, 256> palette{};
 };
+
+// Chunks the import has no use for are skipped unread; the compressed ones among them could
+// otherwise be inflated to no end.
+constexpr png_byte kIgnoredChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0"
+    "tIME\0zTXt";
 
 void ReadHeaderStep(png_structp png, void* context) {
     auto* header = static_cast<PngHeader*>(context);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
+                                static_cast<int>(sizeof kIgnoredChunks / 5));
     png_read_info(png, header->info);
     png_get_IHDR(png, header->info, &header->width, &header->height, &header->bitDepth,
                  &header->colourType, nullptr, nullptr, nullptr);
@@ -131,7 +167,18 @@ void ReadHeaderStep(png_structp png, void* context) {
     int count = 0;
     if (png_get_PLTE(png, header->info, &palette, &count) != 0 && palette != nullptr) {
         header->paletteSize = std::clamp(count, 0, 256);
-        std::copy_n(palette, header->paletteSize, header->palette.begin());
+        for (int i = 0; i < header->paletteSize; ++i) {
+            header->palette[static_cast<std::size_t>(i)] =
+                FileColour{palette[i].red, palette[i].green, palette[i].blue, false};
+        }
+    }
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    if (header->colourType == PNG_COLOR_TYPE_PALETTE &&
+        png_get_tRNS(png, header->info, &alpha, &alphaCount, nullptr) != 0 && alpha != nullptr) {
+        for (int i = 0; i < std::min(alphaCount, header->paletteSize); ++i) {
+            header->palette[static_cast<std::size_t>(i)].transparent = alpha[i] == 0;
+        }
     }
 }
 
@@ -141,6 +188,7 @@ struct PixelRows {
     bool indexed = false;
     std::size_t rowBytes = 0;
     png_bytepp rows = nullptr;  // one pointer per row, into the caller's buffer
+    MemorySource* source = nullptr;
     bool layoutMatches = false;
 };
 
@@ -154,76 +202,23 @@ void ReadPixelsStep(png_structp png, void* context) {
         png_set_gray_to_rgb(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, pixels->info);
     pixels->layoutMatches = png_get_rowbytes(png, pixels->info) == pixels->rowBytes;
     if (!pixels->layoutMatches) {
         return;
     }
-    png_read_image(png, pixels->rows);
+    // Row by row, as png_read_image does, to know when the last one starts.
+    const png_uint_32 height = png_get_image_height(png, pixels->info);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (pass == passes - 1 && y == height - 1) {
+                pixels->source->dataLeft = 2 * (pixels->rowBytes + 1) + 2 * kLibpngReadSize;
+            }
+            png_read_row(png, pixels->rows[y], nullptr);
+        }
+    }
     png_read_end(png, nullptr);
-}
-
-void PutPixel(std::vector<std::uint8_t>& tiles, std::int64_t width, std::int64_t x, std::int64_t y,
-              std::uint8_t index) {
-    const std::int64_t tile = (y / 8) * (width / 8) + x / 8;
-    const auto at = static_cast<std::size_t>(tile * 32 + (y % 8) * 4 + (x % 8) / 2);
-    tiles[at] = x % 2 == 0 ? static_cast<std::uint8_t>((tiles[at] & 0xF0) | index)
-                           : static_cast<std::uint8_t>((tiles[at] & 0x0F) | (index << 4));
-}
-
-std::string Position(std::int64_t x, std::int64_t y) {
-    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-}
-
-std::string HexColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "#%02X%02X%02X", red, green, blue);
-    return text.data();
-}
-
-// The indices of a palette image, or why they are no sprite's.
-std::string TakeIndices(const std::vector<std::uint8_t>& pixels, DecodedPicture& picture) {
-    for (std::int64_t y = 0; y < picture.height; ++y) {
-        for (std::int64_t x = 0; x < picture.width; ++x) {
-            const std::uint8_t index = pixels[static_cast<std::size_t>(y * picture.width + x)];
-            if (index >= kColours) {
-                return Position(x, y) + " uses palette index " + std::to_string(index) +
-                       "; a sprite has colours 0 to 15 only.";
-            }
-            PutPixel(picture.tiles, picture.width, x, y, index);
-        }
-    }
-    return {};
-}
-
-// Each colour pixel as the first of the sprite's colours it equals at 5 bits per component.
-std::string MatchColours(const std::vector<std::uint8_t>& pixels, const PictureRequest& request,
-                         DecodedPicture& picture) {
-    std::array<std::uint16_t, kColours> current{};
-    for (std::size_t c = 0; c < current.size(); ++c) {
-        current[c] = static_cast<std::uint16_t>(
-            (request.currentColours[2 * c] | (request.currentColours[2 * c + 1] << 8)) & 0x7FFF);
-    }
-    for (std::int64_t y = 0; y < picture.height; ++y) {
-        for (std::int64_t x = 0; x < picture.width; ++x) {
-            const std::uint8_t* rgba =
-                &pixels[static_cast<std::size_t>(4 * (y * picture.width + x))];
-            std::uint8_t index = 0;
-            // The games draw colour 0 as transparent, so a transparent pixel is colour 0.
-            if (rgba[3] != 0) {
-                const std::uint16_t stored = BmpEntryToGbaColor(rgba[2], rgba[1], rgba[0]);
-                const auto found = std::find(current.begin(), current.end(), stored);
-                if (found == current.end()) {
-                    return Position(x, y) + " has colour " + HexColour(rgba[0], rgba[1], rgba[2]) +
-                           ", which is not in the sprite's palette.";
-                }
-                index = static_cast<std::uint8_t>(found - current.begin());
-            }
-            PutPixel(picture.tiles, picture.width, x, y, index);
-        }
-    }
-    return {};
 }
 
 std::string TakePalette(const PngHeader& header, DecodedPicture& picture) {
@@ -235,12 +230,8 @@ std::string TakePalette(const PngHeader& header, DecodedPicture& picture) {
         return "The PNG's palette holds " + std::to_string(header.paletteSize) +
                " colours; a sprite's palette needs 16.";
     }
-    for (std::size_t i = 0; i < kColours; ++i) {
-        const png_color& c = header.palette[i];
-        const std::uint16_t stored = BmpEntryToGbaColor(c.blue, c.green, c.red);
-        picture.colours[2 * i] = static_cast<std::uint8_t>(stored);
-        picture.colours[2 * i + 1] = static_cast<std::uint8_t>(stored >> 8);
-    }
+    StoreColours(std::span(header.palette).first(static_cast<std::size_t>(header.paletteSize)),
+                 picture);
     return {};
 }
 
@@ -348,7 +339,7 @@ class PngFileFormat final : public ImageFormat {
         return file;
     }
 
-    bool MatchesCurrentColours() const override { return true; }
+    bool HoldsColourPixels() const override { return true; }
 
     DecodedPicture Decode(std::span<const std::uint8_t> file,
                           const PictureRequest& request) const override {
@@ -358,7 +349,7 @@ class PngFileFormat final : public ImageFormat {
         }
         PngReport report;
         ReadHandles handles(report);
-        MemorySource source{file, 0};
+        MemorySource source{file, 0, std::nullopt};
         png_set_read_fn(handles.png, &source, ReadFromMemory);
         png_set_user_limits(handles.png, kLargestSide, kLargestSide);
         png_set_chunk_malloc_max(handles.png, kLargestChunk);
@@ -392,7 +383,12 @@ class PngFileFormat final : public ImageFormat {
             rows[r] = buffer.data() + r * pixels.rowBytes;
         }
         pixels.rows = rows.data();
-        if (!GuardedPngStep(handles.png, ReadPixelsStep, &pixels)) {
+        pixels.source = &source;
+        const bool read = GuardedPngStep(handles.png, ReadPixelsStep, &pixels);
+        if (report.dataPastRows) {
+            RefusePng(std::string("The PNG file is damaged: ") + kDataPastRows + ".");
+        }
+        if (!read) {
             RefusePng("The PNG file is damaged: " + LibpngSaid(report) + ".");
         }
         if (!pixels.layoutMatches) {
@@ -402,12 +398,13 @@ class PngFileFormat final : public ImageFormat {
         DecodedPicture picture;
         picture.width = header.width;
         picture.height = header.height;
-        picture.tiles.assign(static_cast<std::size_t>(picture.width * picture.height / 2), 0);
         picture.imageRefusal =
-            pixels.indexed ? TakeIndices(buffer, picture) : MatchColours(buffer, request, picture);
-        if (!picture.imageRefusal.empty()) {
-            picture.tiles.clear();
-        }
+            pixels.indexed
+                ? TakeIndexedPixels(
+                      buffer,
+                      std::span(header.palette).first(static_cast<std::size_t>(header.paletteSize)),
+                      request, picture)
+                : TakeColourPixels(buffer, request, picture);
         picture.paletteRefusal = TakePalette(header, picture);
         return picture;
     }

@@ -1,6 +1,7 @@
 #include "bitmap/sprite_sheet.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <string>
 
@@ -129,7 +130,7 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
         RequireOneSize(frames);
         const FramePlace& first = frames[0];
         const DecodedPicture picture =
-            ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()));
+            ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()), parts);
         std::vector<RomRange> writes;
         int changed = 0;
         if (parts.image) {
@@ -137,10 +138,24 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
             const int framesInSheet = static_cast<int>(picture.width / first.width);
             outcome.framesInSheet = framesInSheet;
             const RomView rom(romPath);
+            // Frames that share one place in the ROM must bring the same pixels; it is written
+            // once.
+            std::map<std::int32_t, std::pair<int, std::vector<std::uint8_t>>> placed;
             for (int k = 0; k < framesInSheet; ++k) {
                 const FramePlace& place = frames[static_cast<std::size_t>(k)];
                 std::vector<std::uint8_t> tiles =
                     SheetFrameTiles(sheet, framesInSheet, k, first.width, first.height);
+                const auto [at, fresh] = placed.try_emplace(place.graphicsOffset, k, tiles);
+                if (!fresh) {
+                    if (at->second.second != tiles) {
+                        throw KestrelError(
+                            ErrorKind::InvalidBitmap,
+                            "Frames " + std::to_string(at->second.first) + " and " +
+                                std::to_string(k) +
+                                " of the sheet differ, but they share one place in the ROM.");
+                    }
+                    continue;
+                }
                 const auto length = static_cast<std::int64_t>(tiles.size());
                 if (rom.Contains(place.graphicsOffset, length)) {
                     std::vector<std::uint8_t> now(tiles.size());

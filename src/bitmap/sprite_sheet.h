@@ -45,7 +45,8 @@ std::optional<Message> ExportSheet(const std::filesystem::path& sheetPath,
 // Reads a sheet of 1 to frames.size() frames (a PNG, or a 4-bit bitmap of the right size) and
 // writes frames 0 to n - 1 and, once, the sheet's palette at the first frame's palette offset.
 // Every frame is checked before anything is written; a frame whose tile bytes already equal the
-// sheet's is not written.
+// sheet's is not written, and frames that share one place in the ROM are refused unless the
+// sheet draws them alike.
 struct SheetImportOutcome {
     std::optional<Message> message;  // the refusal or failure; nothing was written then
     int framesInSheet = 0;

@@ -18,16 +18,18 @@ constexpr const char* kUsageText =
     "  show ROM INDEX FRAME [--json]          a sprite's header, frame entry, palette, pixels\n"
     "  palette ROM INDEX NUMBER               change a sprite's palette number\n"
     "  export ROM INDEX FRAME OUT.bmp|OUT.png write a frame as a 16-colour bitmap or PNG\n"
-    "  import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette]\n"
+    "  import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-index]\n"
     "                                         write a file's image (default) and/or palette\n"
     "  export-all ROM DIR [--format bmp|png]  every frame of every sprite as INDEX_FRAME.bmp\n"
     "  export-sheet ROM INDEX OUT.png         all frames of a sprite side by side in one PNG\n"
-    "  import-sheet ROM INDEX IN.png [--image] [--palette]\n"
+    "  import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index]\n"
     "                                         write the frames (and palette) of a sheet\n"
-    "  import-all ROM DIR [--image] [--palette]\n"
+    "  import-all ROM DIR [--image] [--palette] [--by-index]\n"
     "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
     "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
+    "  find-tables ROM [--json]               find the sprite tables of any ROM of these games\n"
+    "                                         and print a profile section for them\n"
     "\n"
     "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
     "game's own sprite numbering (its pointer table) instead of header slots.\n"
@@ -83,7 +85,7 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         {"export", RunExport}, {"import", RunImport}, {"export-all", RunExportAll},
         {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
         {"import-all", RunImportAll}, {"set-color", RunSetColor},
-        {"list", RunList},
+        {"list", RunList}, {"find-tables", RunFindTables},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

@@ -18,6 +18,15 @@ std::optional<std::uint8_t> ByteArgument(const std::string& text) {
                         : std::nullopt;
 }
 
+std::string AlsoChangesText(int others, int paletteNumber) {
+    if (others <= 0) {
+        return {};
+    }
+    return "; also changes " + std::to_string(others) +
+           (others == 1 ? " sprite that uses palette " : " sprites that use palette ") +
+           std::to_string(paletteNumber);
+}
+
 bool TakeFlag(Args& words, const std::string& flag) {
     return std::erase(words, flag) > 0;
 }
@@ -51,6 +60,7 @@ std::optional<int> OpenForCommand(const Context& ctx, RomSession& session,
             return Fail(ctx, "kestrel-cli: " + romPath + ": is a folder");
         case OpenOutcome::Kind::ProfileIncomplete:
         case OpenOutcome::Kind::Unreadable:
+        case OpenOutcome::Kind::NoTablesFound:
             return Fail(ctx, outcome.message->text);
         case OpenOutcome::Kind::Opened:
             break;

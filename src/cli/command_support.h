@@ -18,6 +18,10 @@ bool TakeFlag(Args& words, const std::string& flag);
 // What INDEX counts in messages: "sprite" or "game ID".
 std::string IndexNoun(const RomSession& session);
 
+// "; also changes 9 sprites that use palette 13" after an import that wrote the palette of
+// sprites besides its own; empty when none shares it.
+std::string AlsoChangesText(int others, int paletteNumber);
+
 // Prints the command's synopsis; the usage exit status.
 int Usage(const Context& ctx, const char* synopsis);
 // Prints the message's lines on stderr; the failure exit status.

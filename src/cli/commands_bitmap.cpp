@@ -8,6 +8,8 @@
 
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
+#include "bitmap/bitmap_messages.h"
+#include "bitmap/image_file.h"
 #include "bitmap/import_check.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -15,6 +17,7 @@
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
+#include "rom/palette_users.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
 
@@ -77,11 +80,14 @@ int RunImport(const Context& ctx, const Args& args) {
     parts.palette = std::erase(words, std::string("--palette")) > 0;
     // With neither flag the image alone, as the dialog starts.
     parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
+    parts.byIndex = TakeFlag(words, "--by-index");
     const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 4 ? ByteArgument(words[1]) : std::nullopt;
     const auto frame = words.size() == 4 ? ByteArgument(words[2]) : std::nullopt;
     if (!index || !frame) {
-        return Usage(ctx, "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-id]");
+        return Usage(
+            ctx,
+            "import ROM INDEX FRAME IN.bmp|IN.png [--image] [--palette] [--by-index] [--by-id]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
@@ -93,6 +99,9 @@ int RunImport(const Context& ctx, const Args& args) {
     const StringTable& strings = StringTable::English();
     const LoadedSprite& s = session.sprite;
     const std::filesystem::path bitmap = words[3];
+    if (const std::string refusal = NotRegularImageRefusal(bitmap); !refusal.empty()) {
+        return Fail(ctx, BitmapLoadingError(strings, refusal).text);
+    }
     // A PNG has no colour-depth field to compare; its own reader says what does not fit.
     if (ImageFileTypeOf(bitmap) != ImageFileType::Png) {
         const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);
@@ -110,7 +119,11 @@ int RunImport(const Context& ctx, const Args& args) {
             << (parts.image && parts.palette ? "image and palette"
                 : parts.image                ? "image"
                                              : "palette")
-            << " from " << words[3] << '\n';
+            << " from " << words[3];
+    if (const auto sharing = parts.palette ? LoadedPaletteSharing(session) : std::nullopt) {
+        ctx.out << AlsoChangesText(sharing->others, sharing->number);
+    }
+    ctx.out << '\n';
     return kSuccess;
 }
 

@@ -1,10 +1,11 @@
-// info, show, palette and list: the ROM-model commands of kestrel-cli.
+// info, show, palette, list and find-tables: the ROM-model commands of kestrel-cli.
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -12,10 +13,13 @@
 #include "rom/error.h"
 #include "rom/game_ids.h"
 #include "rom/hex_format.h"
+#include "rom/ini_file.h"
 #include "rom/numeric_text.h"
 #include "rom/rom_operations.h"
 #include "rom/sprite_list.h"
 #include "rom/string_table.h"
+#include "rom/table_finder.h"
+#include "rom/table_references.h"
 
 namespace kestrel::cli {
 
@@ -177,6 +181,19 @@ void PrintColumns(const Context& ctx,
     }
 }
 
+// The JSON word for where a table came from.
+std::string OriginKey(const TableOrigin& origin) {
+    switch (origin.source) {
+        case TableSource::FollowedReference:
+            return "reference";
+        case TableSource::Structure:
+            return "structure";
+        case TableSource::Profile:
+            break;
+    }
+    return "profile";
+}
+
 }  // namespace
 
 int RunInfo(const Context& ctx, const Args& args) {
@@ -190,28 +207,113 @@ int RunInfo(const Context& ctx, const Args& args) {
         return *failed;
     }
     const OpenRomState& rom = session.rom;
+    const StringTable& en = StringTable::English();
+    const struct {
+        const char* key;
+        const char* jsonKey;
+        std::int32_t offset;
+        const TableOrigin& origin;
+    } tables[] = {
+        {"SpriteBank", "sprite_bank", rom.SpriteBankOffset, rom.Origins.spriteBank},
+        {"SpritePointers", "sprite_pointers", rom.SpritePointers, rom.Origins.spritePointers},
+        {"SpritePaletteHeaders", "palette_table", rom.PaletteTableOffset, rom.Origins.palettes},
+    };
     if (json) {
+        JsonObject origins;
+        for (const auto& t : tables) {
+            if (t.offset == 0) {
+                continue;
+            }
+            JsonObject origin;
+            origin.Number("offset", t.offset);
+            if (&t.origin == &rom.Origins.spritePointers) {
+                origin.Number("count", rom.SpritePointerCount);
+            }
+            origin.String("source", OriginKey(t.origin));
+            if (t.origin.reference != 0) {
+                origin.Number("reference", t.origin.reference)
+                    .Raw("reference_held", t.origin.referenceHeld ? "true" : "false");
+            }
+            if (t.origin.source == TableSource::FollowedReference) {
+                origin.Number("profile_offset", t.origin.profileOffset);
+            }
+            origins.Raw(t.jsonKey, origin.Text());
+        }
         JsonObject top;
         top.String("game_code", rom.GameCode)
             .String("name", rom.GameName)
             .Number("sprite_bank", rom.SpriteBankOffset)
             .Number("palette_table", rom.PaletteTableOffset)
             .Number("sprite_max", rom.bytSpriteMax)
+            .Raw("tables", origins.Text())
             .Raw("frame_limits", "[" + LimitsText(session.FrameLimits, ",") + "]");
         ctx.out << top.Text() << '\n';
         return kSuccess;
     }
     ctx.out << "Game: " << GameCaption(rom) << '\n'
             << "Game code: " << rom.GameCode << '\n'
-            << "Name: " << rom.GameName << '\n'
-            << "SpriteBank: " << Hex8(static_cast<std::uint32_t>(rom.SpriteBankOffset)) << '\n'
-            << "SpritePaletteHeaders: " << Hex8(static_cast<std::uint32_t>(rom.PaletteTableOffset))
-            << '\n'
-            << "Highest sprite index: " << int{rom.bytSpriteMax} << '\n'
+            << "Name: " << rom.GameName << '\n';
+    for (const std::string& text : TableLines(rom, en)) {
+        ctx.out << text << '\n';
+    }
+    ctx.out << "Highest sprite index: " << int{rom.bytSpriteMax} << '\n'
             << "Frame limits: "
             << (session.FrameLimits.empty() ? "none for this game"
                                             : LimitsText(session.FrameLimits, " "))
             << '\n';
+    return kSuccess;
+}
+
+int RunFindTables(const Context& ctx, const Args& args) {
+    Args words = args;
+    const bool json = TakeFlag(words, "--json");
+    if (words.size() != 1 || words[0].starts_with("-")) {
+        return Usage(ctx, "find-tables ROM [--json]");
+    }
+    const std::string& path = words[0];
+    if (!FileExists(path)) {
+        return Fail(ctx, "kestrel-cli: " + path + ": no such file");
+    }
+    std::optional<FoundTables> found;
+    RomIdentity identity;
+    try {
+        const RomView rom(path);
+        identity = ReadRomIdentity(rom, {});
+        found = FindSpriteTables(rom);
+    } catch (const KestrelError& error) {
+        return Fail(ctx, ProcedureFailureMessage(error, "FindTables"));
+    }
+    if (!found) {
+        return Fail(ctx, "kestrel-cli: " + path + ": no sprite tables found");
+    }
+    if (!SectionCodeUsable(identity.gameCode)) {
+        return Fail(ctx, "kestrel-cli: " + path +
+                             ": the game code at 0xAC is not four printable characters, so no "
+                             "profile section can be named after it");
+    }
+    if (!json) {
+        ctx.out << ProfileSectionText(*found, identity.gameCode, identity.revision);
+        return kSuccess;
+    }
+    JsonObject top;
+    top.String("section", SectionNameOf(identity.gameCode, identity.revision))
+        .String("name", FoundSectionName(identity.gameCode, identity.revision))
+        .Number("sprite_bank", found->SpriteBank)
+        .Number("palette_table", found->SpritePaletteHeaders)
+        .Number("sprite_max", found->SpriteCount)
+        .Number("sprite_pointers", found->SpritePointers)
+        .Number("sprite_pointer_count", found->SpritePointerCount);
+    // A table named only by the word at offset 0 has no Ref a profile could hold.
+    for (const auto& [key, ref] :
+         {std::pair{"sprite_pointers_ref", found->SpritePointersRef},
+          std::pair{"palette_table_ref", found->SpritePaletteHeadersRef}}) {
+        if (ref == 0) {
+            top.Raw(key, "null");
+        } else {
+            top.Number(key, ref);
+        }
+    }
+    ctx.out << top.Text() << '\n';
     return kSuccess;
 }
 

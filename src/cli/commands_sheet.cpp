@@ -10,17 +10,19 @@
 #include "bitmap/sprite_sheet.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "rom/palette_users.h"
 #include "rom/string_table.h"
 
 namespace kestrel::cli {
 
 namespace {
 
-// --image and --palette taken out of `words`; with neither, the image alone.
+// --image, --palette and --by-index taken out of `words`; with neither part, the image alone.
 ImportParts TakeParts(Args& words) {
     ImportParts parts;
     parts.palette = std::erase(words, std::string("--palette")) > 0;
     parts.image = std::erase(words, std::string("--image")) > 0 || !parts.palette;
+    parts.byIndex = TakeFlag(words, "--by-index");
     return parts;
 }
 
@@ -80,7 +82,8 @@ int RunImportSheet(const Context& ctx, const Args& args) {
     const bool byGameId = TakeFlag(words, "--by-id");
     const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
     if (!index) {
-        return Usage(ctx, "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-id]");
+        return Usage(ctx,
+                     "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index] [--by-id]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
@@ -101,6 +104,12 @@ int RunImportSheet(const Context& ctx, const Args& args) {
         ctx.out << ", " << outcome.framesInSheet << " frames, " << outcome.framesChanged
                 << " changed";
     }
+    // The palette is the first frame's, whose header names its number.
+    if (parts.palette && !LoadFrame(ctx, session, *index, 0)) {
+        if (const auto sharing = LoadedPaletteSharing(session)) {
+            ctx.out << AlsoChangesText(sharing->others, sharing->number);
+        }
+    }
     ctx.out << '\n';
     return kSuccess;
 }
@@ -110,7 +119,7 @@ int RunImportAll(const Context& ctx, const Args& args) {
     const ImportParts parts = TakeParts(words);
     const bool byGameId = TakeFlag(words, "--by-id");
     if (words.size() != 2) {
-        return Usage(ctx, "import-all ROM DIR [--image] [--palette] [--by-id]");
+        return Usage(ctx, "import-all ROM DIR [--image] [--palette] [--by-index] [--by-id]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
@@ -135,7 +144,11 @@ int RunImportAll(const Context& ctx, const Args& args) {
         }
     }
     ctx.out << (written ? outcome.changed.size() : 0) << " frames changed, " << outcome.unchanged
-            << " unchanged, " << outcome.refused.size() << " refused\n";
+            << " unchanged, " << outcome.refused.size() << " refused";
+    for (const auto& reach : outcome.palettesShared) {
+        ctx.out << AlsoChangesText(reach.others, reach.number);
+    }
+    ctx.out << '\n';
     if (!written) {
         ctx.err << "Nothing was written.\n";
         return kFailed;

@@ -1,9 +1,12 @@
 #include "display/editor_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "display/field_value.h"
+#include "rom/error.h"
 #include "rom/game_ids.h"
+#include "rom/own_profile.h"
 #include "rom/rom_operations.h"
 
 namespace kestrel {
@@ -57,6 +60,7 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
 
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
                              const std::filesystem::path& profilePath, NavigatorFields& fields) {
+    foundSection_.reset();
     const OpenOutcome outcome = kestrel::OpenRom(session_, romPath, profilePath, strings_);
     if (outcome.recovery) {
         prompt_.Tell(*outcome.recovery);
@@ -64,9 +68,54 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     if (outcome.message) {
         prompt_.Tell(*outcome.message);
     }
+    if (outcome.kind == OpenOutcome::Kind::ProfileIncomplete) {
+        return OpenByStructure(romPath, profilePath, fields);
+    }
     if (outcome.kind != OpenOutcome::Kind::Opened) {
         return false;
     }
+    ShowOpened(outcome, fields);
+    return true;
+}
+
+bool EditorCommands::OpenByStructure(const std::filesystem::path& romPath,
+                                     const std::filesystem::path& profilePath,
+                                     NavigatorFields& fields) {
+    if (prompt_.Ask({Message::Icon::Warning, strings_.Text(1250)}, Buttons::YesNo) != Answer::Yes) {
+        return false;
+    }
+    const StructureOpenOutcome found = OpenRomByStructure(session_, romPath, strings_);
+    if (found.open.message) {
+        prompt_.Tell(*found.open.message);
+    }
+    if (found.open.kind != OpenOutcome::Kind::Opened) {
+        return false;
+    }
+    ShowOpened(found.open, fields);
+    foundSection_ = FoundSection{found.sectionName, found.section, profilePath};
+    return true;
+}
+
+void EditorCommands::OfferToKeepFoundSection(const std::filesystem::path& ownProfile) {
+    const std::optional<FoundSection> found = std::exchange(foundSection_, std::nullopt);
+    const std::string own = ownProfile.string();
+    if (!found || own.empty() ||
+        prompt_.Ask({Message::Icon::Warning, WithArguments(strings_.Text(1252), found->name, own)},
+                    Buttons::YesNo) != Answer::Yes) {
+        return;
+    }
+    try {
+        AddToOwnProfile(ownProfile, found->profileInUse, found->text);
+        prompt_.Tell(
+            {Message::Icon::Warning, WithArguments(strings_.Text(1253), found->name, own)});
+    } catch (const KestrelError& error) {
+        prompt_.Tell(
+            {Message::Icon::Critical, WithArguments(strings_.Text(1254), own) + std::string(kCrLf) +
+                                          ProcedureFailureMessage(error, "mnuOpen_Click")});
+    }
+}
+
+void EditorCommands::ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields) {
     fields = NavigatorFields{};
     if (!outcome.message) {
         editor_.DrawSprite();
@@ -77,7 +126,6 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
     editor_.ResetSelectedColor(windowColour_);
-    return true;
 }
 
 bool EditorCommands::ConfirmRomUnchanged(const NavigatorFields& fields, bool skipWhenReloaded) {

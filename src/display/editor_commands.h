@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "display/prompt.h"
 #include "display/sprite_editor.h"
+#include "rom/open_rom.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
 
@@ -36,8 +38,14 @@ class EditorCommands {
 
     // Open ROM once the file dialog gave a path. True when the ROM opened: the window then
     // shows the frame view and enables editing. The fields become "0" and "0".
+    // A ROM the profile has no complete section for is offered a search for its tables by
+    // their shape; found, the ROM opens with them.
     bool OpenRom(const std::filesystem::path& romPath, const std::filesystem::path& profilePath,
                  NavigatorFields& fields);
+    // Once the window shows a ROM opened with tables found by their shape: offers to add the
+    // section naming them to `ownProfile`, the user's own Sprites.ini, and says which file it
+    // wrote. Nothing after any other open.
+    void OfferToKeepFoundSection(const std::filesystem::path& ownProfile);
     // Before closing the window or opening another ROM with unsaved edits: Yes saves, No
     // drops them, Cancel (false) keeps everything as it is.
     bool ConfirmLeavingEdits(const NavigatorFields& fields);
@@ -77,6 +85,10 @@ class EditorCommands {
     bool OfferToSave(Before before, const NavigatorFields& fields);
 
   private:
+    // After a successful open: the frame drawn, the history and the selected colour reset.
+    void ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields);
+    bool OpenByStructure(const std::filesystem::path& romPath,
+                         const std::filesystem::path& profilePath, NavigatorFields& fields);
     void LoadAndDraw(const NavigatorFields& fields);
     void RunStep(Step step, NavigatorFields& fields);
 
@@ -85,6 +97,13 @@ class EditorCommands {
     const StringTable& strings_;
     Prompt& prompt_;
     std::int32_t windowColour_;
+    // The section of the tables the last open found, and the profile that was in use then.
+    struct FoundSection {
+        std::string name;
+        std::string text;
+        std::filesystem::path profileInUse;
+    };
+    std::optional<FoundSection> foundSection_;
 };
 
 }  // namespace kestrel

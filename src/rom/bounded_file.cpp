@@ -11,7 +11,9 @@
 namespace kestrel {
 
 BoundedFile::BoundedFile(const std::filesystem::path& path, Mode /*mode*/) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO given by mistake is refused below instead of waiting for a
+    // writer for ever; reads of a regular file are not affected.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         throw KestrelError(FileErrorKind(errno), path.string());
     }

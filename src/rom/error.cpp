@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "rom/string_table.h"
+
 namespace kestrel {
 
 ErrorKind FileErrorKind(int err) {
@@ -74,6 +76,8 @@ std::string_view Describe(ErrorKind kind) {
             return "Game ID outside the sprite pointer table";
         case ErrorKind::InvalidBitmap:
             return "Invalid bitmap";
+        case ErrorKind::NotARegularFile:
+            return "The target is not a regular file";
     }
     return "Unknown error";
 }
@@ -89,6 +93,14 @@ std::string ProcedureFailureMessage(const KestrelError& error, std::string_view 
                                     std::string_view module) {
     return "Error " + std::to_string(error.Number()) + " (" + std::string(error.Description()) +
            ") in procedure " + std::string(procedure) + " of " + std::string(module);
+}
+
+std::string WriteFailureMessage(const KestrelError& error, std::string_view procedure) {
+    std::string text = ProcedureFailureMessage(error, procedure);
+    if (error.Kind() == ErrorKind::OriginalUnusable) {
+        text += std::string(kCrLf) + error.Detail();
+    }
+    return text;
 }
 
 }  // namespace kestrel

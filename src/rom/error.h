@@ -34,6 +34,7 @@ enum class ErrorKind : int {
     ReadOnlyFileSystem = 393,
     GameIdOutsideTable = 405,
     InvalidBitmap = 481,
+    NotARegularFile = 482,
 };
 
 // The kind of a failed file call, from its errno.
@@ -62,5 +63,8 @@ class KestrelError : public std::runtime_error {
 // bitmap routines name their own module.
 std::string ProcedureFailureMessage(const KestrelError& error, std::string_view procedure,
                                     std::string_view module = "frmKestrel");
+// The same for a write into the ROM. A kept original that does not count is the one failure the
+// user must mend by hand: its name and what is wrong with it follow on a second line.
+std::string WriteFailureMessage(const KestrelError& error, std::string_view procedure);
 
 }  // namespace kestrel

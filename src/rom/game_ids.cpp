@@ -3,19 +3,10 @@
 #include <array>
 
 #include "rom/error.h"
+#include "rom/little_endian.h"
 #include "rom/sprite_records.h"
 
 namespace kestrel {
-
-namespace {
-
-std::uint32_t PointerAt(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[at + 2]) << 16) |
-           (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-}  // namespace
 
 bool HasPointerTable(const OpenRomState& rom) {
     return rom.SpritePointerCount > 0;
@@ -46,7 +37,7 @@ std::vector<std::int64_t> ReadSpritePointers(const RomView& rom, const OpenRomSt
     std::vector<std::int64_t> offsets;
     offsets.reserve(static_cast<std::size_t>(state.SpritePointerCount));
     for (std::size_t at = 0; at < bytes.size(); at += kSpritePointerSize) {
-        offsets.push_back(PointerToOffset(PointerAt(bytes, at)));
+        offsets.push_back(PointerToOffset(ReadU32Le(bytes, at)));
     }
     return offsets;
 }
@@ -61,7 +52,7 @@ std::int64_t SpriteHeaderOffset(const RomView& rom, const RomSession& session, s
     }
     std::array<std::uint8_t, kSpritePointerSize> b{};
     rom.Read(state.SpritePointers + index * kSpritePointerSize, b);
-    return PointerToOffset(PointerAt(b, 0));
+    return PointerToOffset(ReadU32Le(b, 0));
 }
 
 std::optional<std::uint8_t> SlotAt(const OpenRomState& state, std::int64_t headerOffset) {

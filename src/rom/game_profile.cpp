@@ -1,6 +1,7 @@
 #include "rom/game_profile.h"
 
 #include <limits>
+#include <utility>
 
 #include "rom/ini_file.h"
 #include "rom/numeric_text.h"
@@ -47,6 +48,23 @@ ProfileLookup GameProfileOfText(std::string_view profileText, const std::string&
         }
         profile.SpritePointers = *pointers;
         profile.SpritePointerCount = static_cast<std::int32_t>(pointerCount);
+    }
+    for (const auto& [key, field] :
+         {std::pair{"SpritePointersRef", &GameProfile::SpritePointersRef},
+          std::pair{"SpritePaletteHeadersRef", &GameProfile::SpritePaletteHeadersRef}}) {
+        const std::string text = value(key);
+        if (text.empty()) {
+            continue;
+        }
+        const auto offset = TableOffset(text);
+        if (!offset) {
+            return lookup;
+        }
+        profile.*field = *offset;
+    }
+    // The pointer table's reference without the table it moves from names nothing to replace.
+    if (profile.SpritePointersRef != 0 && profile.SpritePointerCount == 0) {
+        return lookup;
     }
     lookup.profile = profile;
     return lookup;

@@ -20,13 +20,18 @@ struct GameProfile {
     // when the section has neither key.
     std::int32_t SpritePointers = 0;
     std::int32_t SpritePointerCount = 0;  // 1 to 256 when SpritePointers is set
+    // Where the game's code holds each table's address (file offsets of the words); 0 when the
+    // section does not say. A hack that moves a table changes that word, so it is followed.
+    std::int32_t SpritePointersRef = 0;
+    std::int32_t SpritePaletteHeadersRef = 0;
 };
 
 // What the profile file says for one section. `profile` is set only when the section is
 // complete: a Name, both offsets within 1 to 2^31-1 and SpriteCount within 0 to 255 (absent
 // reads 0); SpritePointers and SpritePointerCount either both absent, or an offset as above and
-// a count of 1 to 256. `name` is the Name even when the rest is incomplete. Whether the pointer
-// table lies inside the ROM is the open command's check.
+// a count of 1 to 256; SpritePointersRef and SpritePaletteHeadersRef absent or an offset as
+// above, SpritePointersRef only beside SpritePointers. `name` is the Name even when the rest is
+// incomplete. Whether the pointer table lies inside the ROM is the open command's check.
 struct ProfileLookup {
     std::string section;
     std::string name;

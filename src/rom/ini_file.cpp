@@ -6,6 +6,7 @@
 
 #include "rom/bounded_file.h"
 #include "rom/error.h"
+#include "rom/regular_file.h"
 
 namespace kestrel {
 
@@ -95,6 +96,24 @@ std::string ReadIniText(const std::filesystem::path& file) {
         return text;
     } catch (const KestrelError&) {
         return {};
+    }
+}
+
+ProfileProblem ProfileFileProblem(const std::filesystem::path& file) {
+    switch (NonRegularKindOf(file)) {
+        case NonRegular::None:
+            break;
+        case NonRegular::Folder:
+            return ProfileProblem::Folder;
+        default:
+            return ProfileProblem::NotAFile;
+    }
+    try {
+        const BoundedFile ini(file, BoundedFile::Mode::Read);
+        return ini.Size() > kIniFileLimit ? ProfileProblem::TooLarge : ProfileProblem::None;
+    } catch (const KestrelError& error) {
+        return error.Kind() == ErrorKind::FileNotFound ? ProfileProblem::Missing
+                                                       : ProfileProblem::Unreadable;
     }
 }
 

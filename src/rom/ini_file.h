@@ -21,6 +21,10 @@ std::string ReadIni(std::string_view section, std::string_view key,
 // missing, unreadable or larger than kIniFileLimit, so every key then reads as absent.
 std::string ReadIniText(const std::filesystem::path& file);
 
+// Why ReadIniText gives nothing for `file`, when it is not a file it reads.
+enum class ProfileProblem { None, Missing, Folder, NotAFile, TooLarge, Unreadable };
+ProfileProblem ProfileFileProblem(const std::filesystem::path& file);
+
 // The same lookup on text already in memory.
 std::string FindIniValue(std::string_view iniText, std::string_view section, std::string_view key);
 

@@ -12,6 +12,7 @@
 #include "rom/rom_session.h"
 #include "rom/rom_view.h"
 #include "rom/string_table.h"
+#include "rom/table_origin.h"
 
 namespace kestrel {
 
@@ -22,6 +23,9 @@ struct RomIdentity {
     std::string gameCode;                  // empty when the file is too short to hold one
     std::optional<std::uint8_t> revision;  // nothing when the file ends before 0xBD
     ProfileLookup lookup;
+    // Where the tables of `lookup.profile` come from; a table the game's code says has moved
+    // is already in the profile's place.
+    TableOrigins origins;
 };
 
 // Throws KestrelError when the file cannot be read.
@@ -37,6 +41,7 @@ struct OpenOutcome {
         ProfileIncomplete,  // message 1200
         Opened,             // sprite 0, frame 0 loaded (message set when that load failed)
         Unreadable,         // the file exists but cannot be read: "... in procedure mnuOpen_Click"
+        NoTablesFound,      // OpenRomByStructure only: "No sprite tables found in this ROM."
     };
     Kind kind = Kind::NotAFile;
     std::optional<Message> message;
@@ -46,5 +51,15 @@ struct OpenOutcome {
 };
 OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
                     const std::filesystem::path& profilePath, const StringTable& strings);
+
+// Open ROM with the tables found in the file by their shape instead of a profile section; on
+// success `section` is the profile section that names them.
+struct StructureOpenOutcome {
+    OpenOutcome open;
+    std::string sectionName;  // "BPRE-1"
+    std::string section;      // the whole section, ready for a Sprites.ini
+};
+StructureOpenOutcome OpenRomByStructure(RomSession& session, const std::filesystem::path& romPath,
+                                        const StringTable& strings);
 
 }  // namespace kestrel

@@ -96,7 +96,7 @@ PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumbe
         session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
         return {std::nullopt, change.reload};
     } catch (const KestrelError& error) {
-        return {Message{Message::Icon::Critical, ProcedureFailureMessage(error, "ChangePalette")},
+        return {Message{Message::Icon::Critical, WriteFailureMessage(error, "ChangePalette")},
                 false};
     }
 }

@@ -1,6 +1,8 @@
 #include "rom/palette_users.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "rom/error.h"
 #include "rom/sprite_records.h"
@@ -26,6 +28,28 @@ std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNu
     } catch (const KestrelError&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite) {
+    const std::string& text = sprite.texts.txtPaletteNumber;
+    int number = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (!sprite.DecodedIndex || ec != std::errc() || end != text.data() + text.size() ||
+        number < 0 || number > 255) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(number);
+}
+
+std::optional<PaletteSharing> LoadedPaletteSharing(RomSession& session) {
+    const auto number = ShownPaletteNumber(session.sprite);
+    const auto users = number ? CountPaletteUsers(session, *number) : std::nullopt;
+    if (!users) {
+        return std::nullopt;
+    }
+    // A header outside the block (reached by game ID) is not among the users counted.
+    const int itself = session.sprite.DecodedSlot ? 1 : 0;
+    return PaletteSharing{*number, std::max(0, *users - itself)};
 }
 
 }  // namespace kestrel

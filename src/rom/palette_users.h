@@ -13,4 +13,16 @@ namespace kestrel {
 // open or a header cannot be read. Reads through the session's view of the ROM.
 std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNumber);
 
+// The palette number the loaded sprite's header shows; nullopt when no frame is loaded.
+std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite);
+
+// The palette number of the sprite loaded last (its header's, as shown) and how many other
+// headers of the block name it: what a change of its colours changes besides. nullopt as
+// CountPaletteUsers, or when no frame is loaded.
+struct PaletteSharing {
+    int number = 0;
+    int others = 0;
+};
+std::optional<PaletteSharing> LoadedPaletteSharing(RomSession& session);
+
 }  // namespace kestrel

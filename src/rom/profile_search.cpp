@@ -27,6 +27,10 @@ std::filesystem::path UserConfigHome(const char* xdgConfigHome, const char* home
     return {};
 }
 
+std::filesystem::path OwnProfilePath(const std::filesystem::path& configHome) {
+    return configHome.empty() ? std::filesystem::path() : configHome / "kestrel" / "Sprites.ini";
+}
+
 std::vector<std::filesystem::path> ShippedFileCandidates(const std::filesystem::path& programFolder,
                                                          const std::filesystem::path& name) {
     return {programFolder / name,
@@ -40,7 +44,7 @@ FoundFile FindProfile(const ProfilePlaces& places) {
     std::vector<std::filesystem::path> candidates =
         ShippedFileCandidates(places.programFolder, "Sprites.ini");
     if (!places.configHome.empty()) {
-        candidates.insert(candidates.begin(), places.configHome / "kestrel" / "Sprites.ini");
+        candidates.insert(candidates.begin(), OwnProfilePath(places.configHome));
     }
     const FoundFile found = FirstExisting(candidates);
     return found.exists ? found : FoundFile{places.programFolder / "Sprites.ini", false};

@@ -18,6 +18,9 @@ struct ProfilePlaces {
 // $HOME/.config; empty when neither is usable. Either argument may be null.
 std::filesystem::path UserConfigHome(const char* xdgConfigHome, const char* home);
 
+// The user's own Sprites.ini in the configuration folder; empty when that folder is unknown.
+std::filesystem::path OwnProfilePath(const std::filesystem::path& configHome);
+
 // A shipped file beside the program, then in the installed data folder, in that order.
 std::vector<std::filesystem::path> ShippedFileCandidates(const std::filesystem::path& programFolder,
                                                          const std::filesystem::path& name);

@@ -1,6 +1,7 @@
 #include "rom/replacement_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,12 @@ ReplacementFile::ReplacementFile(std::filesystem::path target, const FileOperati
         fd_ = WithFreeTemporaryName([&] {
             return OpenRetrying(files_, temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         });
+    }
+    // A file that is replaced keeps who may read and write it. Where the mode cannot be read or
+    // given, the new file keeps the umask's, as a new name would.
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        static_cast<void>(::fchmod(fd_, existing.st_mode & 07777));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "rom/message.h"
 #include "rom/rom_view.h"
 #include "rom/rom_writer.h"
+#include "rom/table_origin.h"
 
 namespace kestrel {
 
@@ -27,6 +28,7 @@ struct OpenRomState {
     std::int32_t SpritePointerCount = 0;  // its entries, the game IDs 0 to count - 1
     std::string GameCode;  // the four characters read at 0xAC; empty while the caption is "None"
     std::string GameName;  // the profile's Name
+    TableOrigins Origins;  // where SpriteBankOffset, SpritePointers, PaletteTableOffset came from
 };
 
 // Texts of the header and frame-entry labels, exactly as the window shows them.

@@ -118,7 +118,9 @@ void LoadFrame(RomSession& session, const RomView& rom, std::uint8_t index, std:
     // size at the earlier frame's offset, over whatever follows that frame in the ROM.
     sprite.WidthB = header.Width;
     sprite.HeightB = header.Height;
-    sprite.SpriteOff = SpriteOffOf(entry.GraphicsPointer);
+    // The whole offset: a hack's frames above 16 MiB would otherwise be exported from, and
+    // imported over, the bytes 16 MiB lower.
+    sprite.SpriteOff = sprite.GraphicsOffset;
     sprite.PaletteOffset = checkedPaletteOffset;
     sprite.DecodedIndex = index;
     sprite.DecodedFrame = frame;

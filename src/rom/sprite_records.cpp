@@ -3,22 +3,10 @@
 #include <algorithm>
 
 #include "rom/hex_format.h"
+#include "rom/little_endian.h"
 #include "rom/numeric_text.h"
 
 namespace kestrel {
-
-namespace {
-
-std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(U16(b, at)) |
-           (static_cast<std::uint32_t>(U16(b, at + 2)) << 16);
-}
-
-}  // namespace
 
 bool PaletteEntry::IsTerminator() const {
     return PalettePointer == 0 && PaletteNumber == 0 &&
@@ -27,37 +15,33 @@ bool PaletteEntry::IsTerminator() const {
 
 SpriteHeader DecodeSpriteHeader(std::span<const std::uint8_t, kSpriteHeaderSize> b) {
     SpriteHeader h;
-    h.StarterBytes = U16(b, 0);
+    h.StarterBytes = ReadU16Le(b, 0);
     h.PaletteNumber = b[2];
     h.UnknownData = {b[3], b[4], b[5]};
-    h.SpriteDataSize = U16(b, 6);
-    h.Width = static_cast<std::int16_t>(U16(b, 8));
-    h.Height = static_cast<std::int16_t>(U16(b, 10));
+    h.SpriteDataSize = ReadU16Le(b, 6);
+    h.Width = static_cast<std::int16_t>(ReadU16Le(b, 8));
+    h.Height = static_cast<std::int16_t>(ReadU16Le(b, 10));
     h.UnknownData2A = b[12];
     h.UnknownData2B = b[13];
-    h.UnknownData2C = U16(b, 14);
-    h.UnknownPointer1 = U32(b, 16);
-    h.UnknownPointer2 = U32(b, 20);
-    h.UnknownPointer3 = U32(b, 24);
-    h.SpritePointer = U32(b, 28);
-    h.UnknownPointer4 = U32(b, 32);
+    h.UnknownData2C = ReadU16Le(b, 14);
+    h.UnknownPointer1 = ReadU32Le(b, 16);
+    h.UnknownPointer2 = ReadU32Le(b, 20);
+    h.UnknownPointer3 = ReadU32Le(b, 24);
+    h.SpritePointer = ReadU32Le(b, 28);
+    h.UnknownPointer4 = ReadU32Le(b, 32);
     return h;
 }
 
 FrameEntry DecodeFrameEntry(std::span<const std::uint8_t, kFrameEntrySize> b) {
-    return {U32(b, 0), U16(b, 4), U16(b, 6)};
+    return {ReadU32Le(b, 0), ReadU16Le(b, 4), ReadU16Le(b, 6)};
 }
 
 PaletteEntry DecodePaletteEntry(std::span<const std::uint8_t, kPaletteEntrySize> b) {
-    return {U32(b, 0), b[4], {b[5], b[6], b[7]}};
+    return {ReadU32Le(b, 0), b[4], {b[5], b[6], b[7]}};
 }
 
 std::int64_t PointerToOffset(std::uint32_t pointer) {
     return static_cast<std::int64_t>(static_cast<std::int32_t>(pointer)) - 0x08000000;
-}
-
-std::int32_t SpriteOffOf(std::uint32_t graphicsPointer) {
-    return static_cast<std::int32_t>(graphicsPointer & 0x00FFFFFF);
 }
 
 std::size_t ChoosePaletteEntry(std::span<const PaletteEntry> entries, std::uint8_t paletteNumber) {

@@ -56,8 +56,6 @@ PaletteEntry DecodePaletteEntry(std::span<const std::uint8_t, kPaletteEntrySize>
 // File offset of a GBA pointer. The pointer is taken as signed, so one below 0x08000000 or from
 // 0x80000000 upwards gives a negative offset, which no read accepts.
 std::int64_t PointerToOffset(std::uint32_t pointer);
-// The frame's tile offset as export and import use it: the low 24 bits of the graphics pointer.
-std::int32_t SpriteOffOf(std::uint32_t graphicsPointer);
 
 // Index of the first entry whose number matches; entry 0 when none does.
 std::size_t ChoosePaletteEntry(std::span<const PaletteEntry> entries, std::uint8_t paletteNumber);

@@ -62,4 +62,29 @@ std::string StringTable::Text(std::uint16_t id) const {
     return Find(id).value_or(std::string{});
 }
 
+std::string WithArguments(std::string text, const std::string& first, const std::string& second) {
+    // One pass, so that a value holding "%2" is not filled in itself.
+    std::string out;
+    bool firstDone = false;
+    bool secondDone = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == '1' && !firstDone) {
+                out += first;
+                firstDone = true;
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == '2' && !secondDone) {
+                out += second;
+                secondDone = true;
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 }  // namespace kestrel

@@ -37,6 +37,10 @@ class StringTable {
     std::map<std::uint16_t, std::string> entries_;
 };
 
+// The text with its first "%1" replaced by `first` and its first "%2" by `second`.
+std::string WithArguments(std::string text, const std::string& first,
+                          const std::string& second = {});
+
 // Line break used inside message texts.
 inline constexpr std::string_view kCrLf = "\r\n";
 

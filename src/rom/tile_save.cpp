@@ -106,7 +106,7 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
         session.sprite.PaletteEdited = false;
         return std::nullopt;
     } catch (const KestrelError& error) {
-        return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "SaveSprite")};
+        return Message{Message::Icon::Critical, WriteFailureMessage(error, "SaveSprite")};
     }
 }
 
@@ -126,7 +126,7 @@ std::optional<Message> SavePalette(RomSession& session) {
         session.sprite.PaletteEdited = false;
         return std::nullopt;
     } catch (const KestrelError& error) {
-        return Message{Message::Icon::Critical, ProcedureFailureMessage(error, "SavePalette")};
+        return Message{Message::Icon::Critical, WriteFailureMessage(error, "SavePalette")};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QStringList>
 
 #include "shell/file_path.h"
 #include "shell/layout_units.h"
@@ -16,7 +17,8 @@ void Place(QWidget& widget, int left, int top, int width, int height) {
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& profile)
+frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& profile,
+                   const std::vector<std::string>& tables)
     : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -24,7 +26,9 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& 
     setFont(UiFont(8.25));
     setWindowTitle(QStringLiteral("About"));
     SetTag(this, 3001);
-    setFixedSize(Px(6150), Px(3690));
+    // Room under the comment for the open game's four table lines.
+    constexpr int kTablesHeight = 4 * 195;
+    setFixedSize(Px(6150), Px(3690 + kTablesHeight));
 
     shpHeaderBackground.setObjectName(QStringLiteral("shpHeaderBackground"));
     Place(shpHeaderBackground, -30, 0, 6200, 1125);
@@ -88,8 +92,17 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& 
 
     // One line between the comment and OK; a long path is shortened in its middle and shown
     // whole as the tooltip.
+    lblTables.setObjectName(QStringLiteral("lblTables"));
+    Place(lblTables, 128, 3030, 5895, kTablesHeight);
+    lblTables.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QStringList tableLines;
+    for (const std::string& text : tables) {
+        tableLines << QString::fromStdString(text);
+    }
+    lblTables.setText(tableLines.join(QLatin1Char('\n')));
+
     lblProfile.setObjectName(QStringLiteral("lblProfile"));
-    Place(lblProfile, 128, 3030, 5895, 195);
+    Place(lblProfile, 128, 3030 + kTablesHeight, 5895, 195);
     const QString path = QDir::toNativeSeparators(FromPath(profile.path));
     const QString line = profile.exists ? QString::fromStdString(strings.Text(1702)).arg(path)
                                         : QString::fromStdString(strings.Text(1703));
@@ -98,7 +111,7 @@ frmAbout::frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& 
     lblProfile.setToolTip(path);
 
     cmdOK.setObjectName(QStringLiteral("cmdOK"));
-    Place(cmdOK, 128, 3240, 5895, 345);
+    Place(cmdOK, 128, 3240 + kTablesHeight, 5895, 345);
     cmdOK.setText(QStringLiteral("OK"));
     cmdOK.setDefault(true);
     connect(&cmdOK, &QPushButton::clicked, this, &QDialog::accept);

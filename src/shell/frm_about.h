@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "rom/profile_search.h"
 #include "rom/string_table.h"
@@ -21,8 +23,10 @@ struct ProgramVersion {
 class frmAbout : public QDialog {
     Q_OBJECT
   public:
-    // `profile`: the game profiles Open ROM reads, shown under the comment.
-    frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& profile = {});
+    // `profile`: the game profiles Open ROM reads, shown under the comment; `tables`: where the
+    // open game's tables lie and where each came from (TableLines), empty without a ROM.
+    frmAbout(QWidget* owner, const StringTable& strings, const FoundFile& profile = {},
+             const std::vector<std::string>& tables = {});
 
     QWidget shpHeaderBackground{this};
     QLabel imgIcon{this};
@@ -34,6 +38,7 @@ class frmAbout : public QDialog {
     QLabel lblVersion{this};
     QGroupBox Frame3{this};
     QLabel Label10{&Frame3};
+    QLabel lblTables{this};
     QLabel lblProfile{this};
     QPushButton cmdOK{this};
 };

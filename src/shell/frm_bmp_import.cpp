@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "bitmap/bitmap_import.h"
+#include "bitmap/bitmap_messages.h"
+#include "bitmap/image_file.h"
 #include "bitmap/import_check.h"
+#include "rom/palette_users.h"
 #include "shell/file_path.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
@@ -60,6 +63,7 @@ frmBMPImport::frmBMPImport(QWidget* owner, const RomSession& session, const Stri
         {cmdLoad, "cmdLoad", 2002, "Load sprite", 308, 2520, 1455, 375},
         {ImportPic, "ImportPic", 2003, "Import image", 2108, 2400, 1815, 255},
         {ImportPal, "ImportPal", 2004, "Import palette", 2108, 2760, 1815, 255},
+        {ImportByIndex, "ImportByIndex", 1530, "Import by index", 2108, 3120, 1815, 255},
         {cmdSave, "cmdSave", 2005, "Save", 548, 3480, 1335, 375},
         {cmdCancel, "cmdCancel", 2006, "Cancel", 2108, 3480, 1335, 375},
     };
@@ -73,6 +77,8 @@ frmBMPImport::frmBMPImport(QWidget* owner, const RomSession& session, const Stri
     ImportPic.setEnabled(false);
     ImportPal.setChecked(false);
     ImportPal.setEnabled(false);
+    ImportByIndex.setChecked(false);
+    ImportByIndex.setEnabled(false);
     cmdSave.setEnabled(false);
 
     connect(&cmdLoad, &QPushButton::clicked, this, &frmBMPImport::cmdLoad_Click);
@@ -98,6 +104,7 @@ void frmBMPImport::LoadBitmap(const QString& path) {
     SprShow.hide();
     ImportPic.setEnabled(false);
     ImportPal.setEnabled(false);
+    ImportByIndex.setEnabled(false);
     cmdSave.setEnabled(false);
 
     strBitmapPath_ = path;
@@ -107,6 +114,12 @@ void frmBMPImport::LoadBitmap(const QString& path) {
 
     const std::int16_t width = session_.sprite.WidthB;
     const std::int16_t height = session_.sprite.HeightB;
+    // A FIFO or folder has no header to compare: say what it is instead.
+    if (const std::string refusal = NotRegularImageRefusal(ToPath(strBitmapPath_));
+        !refusal.empty()) {
+        Tell(BitmapLoadingError(strings_, refusal));
+        return;
+    }
     const ImportMismatchFlags bad = CompareBitmapWithFrame(ToPath(strBitmapPath_), width, height);
     if (importError_.CheckImportMismatch(bad.palette, bad.width, bad.height, strings_)) {
         Tell(importError_.MismatchMessage(strings_));
@@ -116,6 +129,7 @@ void frmBMPImport::LoadBitmap(const QString& path) {
     SprShow.show();
     ImportPic.setEnabled(true);
     ImportPal.setEnabled(true);
+    ImportByIndex.setEnabled(true);
     cmdSave.setEnabled(true);
 
     // The bitmap passed, so its size is the frame's.
@@ -141,15 +155,34 @@ void frmBMPImport::RenderBitmapPreview(const QString& path, int width, int heigh
         picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
+bool frmBMPImport::ConfirmSharedPalette() {
+    if (!ImportPal.isChecked()) {
+        return true;
+    }
+    // Counting reads the headers through the session's view, which a copy may do.
+    RomSession counting = session_;
+    const auto sharing = LoadedPaletteSharing(counting);
+    if (!sharing || sharing->others == 0) {
+        return true;
+    }
+    const QString text =
+        sharing->others == 1
+            ? QString::fromStdString(strings_.Text(1532)).arg(sharing->number)
+            : QString::fromStdString(strings_.Text(1531)).arg(sharing->others).arg(sharing->number);
+    return messageBoxes_(MessageBoxRequest{this, Message::Icon::Warning, text, Buttons::YesNo}) ==
+           Answer::Yes;
+}
+
 void frmBMPImport::cmdSave_Click() {
-    if (mayWrite_ && !mayWrite_()) {
+    if (!ConfirmSharedPalette() || (mayWrite_ && !mayWrite_())) {
         return;
     }
     const LoadedSprite& sprite = session_.sprite;
     // Both parts are checked before either is written, so a refusal leaves the ROM as it was.
     if (const auto refused = ImportBitmap(
             ToPath(strBitmapPath_), session_.rom.strCurrentROM, PlaceOf(sprite),
-            ImportParts{ImportPic.isChecked(), ImportPal.isChecked()}, strings_, session_.writes)) {
+            ImportParts{ImportPic.isChecked(), ImportPal.isChecked(), ImportByIndex.isChecked()},
+            strings_, session_.writes)) {
         Tell(*refused);
     } else {
         imported_ = true;

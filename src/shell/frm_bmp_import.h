@@ -45,6 +45,9 @@ class frmBMPImport : public QDialog {
     QPushButton cmdLoad{this};
     QCheckBox ImportPic{this};
     QCheckBox ImportPal{this};
+    // The file's colour numbers as they are, for art drawn with a stand-in palette; otherwise a
+    // palette that is not the sprite's is matched by colour.
+    QCheckBox ImportByIndex{this};
     QPushButton cmdSave{this};
     QPushButton cmdCancel{this};
 
@@ -53,6 +56,8 @@ class frmBMPImport : public QDialog {
 
   private:
     void RenderBitmapPreview(const QString& path, int width, int height);
+    // False when the user declines to change a palette that other sprites use too.
+    bool ConfirmSharedPalette();
     void Tell(const Message& message);
 
     const RomSession& session_;

@@ -18,6 +18,7 @@
 #include "rom/rom_operations.h"
 #include "rom/sprite_list.h"
 #include "shell/file_path.h"
+#include "rom/table_references.h"
 #include "shell/frm_about.h"
 #include "shell/frm_bmp_import.h"
 #include "shell/layout_units.h"
@@ -516,7 +517,7 @@ void frmKestrel::mnuReadme_Click() {
 }
 
 void frmKestrel::mnuAbout_Click() {
-    frmAbout about(this, strings_, Profile());
+    frmAbout about(this, strings_, Profile(), TableLines(session_.rom, strings_));
     about.exec();
 }
 
@@ -745,6 +746,8 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
     if (spriteList_ && spriteList_->isVisible()) {
         FillSpriteList();
     }
+    // Asked with the ROM on show, so the user sees what the found tables give first.
+    commands_.OfferToKeepFoundSection(OwnProfilePath(backends_.configHome));
 }
 
 void frmKestrel::mnuIndexByGameId_Click() {

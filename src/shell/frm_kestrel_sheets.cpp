@@ -2,6 +2,7 @@
 // a sheet back into the ROM, reloading the sprite afterwards as the bitmap import does.
 
 #include "bitmap/sprite_sheet.h"
+#include "shell/colour_dialog.h"
 #include "shell/file_path.h"
 #include "shell/frm_kestrel.h"
 #include "shell/remembered_folders.h"
@@ -57,9 +58,12 @@ void frmKestrel::mnuImportSheet_Click() {
         return;
     }
     RememberFolderOf(FolderKind::Image, chosen);
-    const Answer palette =
-        Ask(Message{Message::Icon::Warning, strings_.Text(kImportSheetPaletteQuestion)},
-            Buttons::YesNo);
+    // Taking the sheet's palette changes every sprite that uses it: say how many do.
+    std::string question = strings_.Text(kImportSheetPaletteQuestion);
+    if (const QString users = PaletteUsersLine(session_, strings_); !users.isEmpty()) {
+        question = users.toStdString() + std::string(kCrLf) + question;
+    }
+    const Answer palette = Ask(Message{Message::Icon::Warning, question}, Buttons::YesNo);
     if (!commands_.ConfirmRomUnchanged(Fields())) {
         ShowLoadedSprite();
         return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -218,6 +220,63 @@ TEST(ExportBitmap, NeverReplacesTheRomItself) {
             << message->text;
     }
     EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+}
+
+TEST(ExportBitmap, ALinkKeepsBeingALinkAndAReplacedFileItsPermissions) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    FrameRom(128).WriteTo(dir / "rom.gba");
+    const FramePlace place{kTiles, 16, 16, kPalette};
+    fs::create_directory(dir / "art");
+    test::WriteBytes(dir / "art" / "f.bmp", {1, 2, 3});
+    fs::permissions(dir / "art" / "f.bmp",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("art/f.bmp", dir / "link.bmp");
+    fs::create_symlink("link.bmp", dir / "link2.bmp");  // a chain of two
+    fs::create_symlink("art/new.bmp", dir / "dangling.bmp");
+    for (const char* name : {"link.bmp", "link2.bmp", "dangling.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(ExportBitmap(dir / name, dir / "rom.gba", place, ImageFileType::Bitmap),
+                  std::nullopt);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / name)));
+    }
+    EXPECT_EQ(ReadBytes(dir / "art" / "f.bmp").size(), 374u);
+    EXPECT_EQ(ReadBytes(dir / "art" / "new.bmp").size(), 374u);
+    EXPECT_EQ(fs::status(dir / "art" / "f.bmp").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(ExportBitmap, RefusesATargetThatIsNoRegularFileEvenThroughALink) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    FrameRom(128).WriteTo(dir / "rom.gba");
+    const FramePlace place{kTiles, 16, 16, kPalette};
+    ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "null.bmp");
+    fs::create_directory(dir / "folder.png");
+    fs::create_symlink("loop.bmp", dir / "loop.bmp");
+    const struct {
+        const char* name;
+        std::string detail;
+    } cases[] = {
+        {"fifo.bmp", (dir / "fifo.bmp").string() + " is a FIFO"},
+        {"null.bmp", (dir / "null.bmp").string() + " is a device"},
+        {"folder.png", (dir / "folder.png").string() + " is a folder"},
+        {"loop.bmp", (dir / "loop.bmp").string() + " is a symbolic link that cannot be followed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto message =
+            ExportBitmap(dir / c.name, dir / "rom.gba", place, ImageFileTypeOf(c.name).value());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text,
+                  "Error 482 (The target is not a regular file) in procedure ExportBitmap of "
+                  "BMPSupport\r\n" +
+                      c.detail);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.bmp"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
 }
 
 TEST(NumberRoutines, DecimalToBinaryText) {

@@ -98,8 +98,8 @@ TEST(BitmapImport, ReadsTheBitmapByteAtEachPositionIntoItsTileByte) {
     bmp[125] = 0x9A;
     WriteBytes(dir / "f.bmp", bmp);
     RomImage(kTiles + 256, 0xEE).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ImportBitmapImage(dir / "f.bmp", dir / "rom.gba",
-                                FramePlace{kTiles, 16, 32, kPalette}, En()),
+    ASSERT_EQ(ImportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{kTiles, 16, 32, kPalette},
+                           ImportParts{true, false, true}, En()),
               std::nullopt);
     const auto rom = ReadBytes(dir / "rom.gba");
     EXPECT_EQ(rom[kTiles + 0], 0x21);
@@ -178,8 +178,8 @@ TEST(BitmapImport, AShortColourTableImportsTheImageButRefusesThePalette) {
     TempDir dir;
     WriteBytes(dir / "f.bmp", ForeignBitmap(40, 12));
     RomImage(kTiles + 128, 0xEE).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ImportBitmapImage(dir / "f.bmp", dir / "rom.gba",
-                                FramePlace{kTiles, 16, 16, kPalette}, En()),
+    ASSERT_EQ(ImportBitmap(dir / "f.bmp", dir / "rom.gba", FramePlace{kTiles, 16, 16, kPalette},
+                           ImportParts{true, false, true}, En()),
               std::nullopt);
     const auto afterImage = ReadBytes(dir / "rom.gba");
     EXPECT_EQ(afterImage[kTiles], 0x5A);
@@ -292,7 +292,7 @@ TEST(BitmapImport, TargetsOutsideTheRomAreRefusedBeforeAnyByteIsWritten) {
         ImportParts parts;
     };
     for (const Case c :
-         {Case{kTiles, kPalette, {true, false}}, Case{kTiles, kPalette, {true, true}},
+         {Case{kTiles, kPalette, {true, false, true}}, Case{kTiles, kPalette, {true, true}},
           Case{0, kTiles + 90, {true, true}}, Case{0, -2, {false, true}}}) {
         const auto message = ImportBitmap(dir / "f.bmp", dir / "rom.gba",
                                           FramePlace{c.tiles, 16, 16, c.palette}, c.parts, En());

@@ -3,6 +3,7 @@
 // type and bit depth, a short palette, an index past 15, a broken checksum. The image data is
 // stored uncompressed (zlib stored blocks), which every PNG reader accepts.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -100,6 +101,49 @@ inline std::vector<std::vector<std::uint8_t>> PackIndices(
         rows.push_back(row);
     }
     return rows;
+}
+
+// A 16 x 16 palette PNG of index 0 whose zlib stream inflates to 1 + 258 * `matches` zero bytes:
+// one literal, then matches of length 258 at distance 1, in one fixed-Huffman block. The
+// first 144 bytes are the image's rows with their filter bytes; the rest lies past them.
+inline std::vector<std::uint8_t> ZerosPng(std::size_t matches) {
+    std::vector<std::uint8_t> z = {0x78, 0x01};
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t value, int n, bool huffman) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t bit = huffman ? (value >> (n - 1 - i)) & 1 : (value >> i) & 1;
+            bits |= bit << count;
+            if (++count == 8) {
+                z.push_back(static_cast<std::uint8_t>(bits));
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    put(1, 1, false);    // the last block
+    put(1, 2, false);    // fixed Huffman codes
+    put(0x30, 8, true);  // literal 0
+    for (std::size_t m = 0; m < matches; ++m) {
+        put(0xC5, 8, true);  // length 258
+        put(0, 5, true);     // distance 1
+    }
+    put(0, 7, true);  // end of block
+    if (count > 0) {
+        z.push_back(static_cast<std::uint8_t>(bits));
+    }
+    const std::uint64_t length = 1 + 258 * static_cast<std::uint64_t>(matches);
+    PutBig32(z, static_cast<std::uint32_t>((length % 65521) << 16 | 1));  // Adler-32
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> ihdr;
+    PutBig32(ihdr, 16);
+    PutBig32(ihdr, 16);
+    ihdr.insert(ihdr.end(), {4, 3, 0, 0, 0});
+    PutChunk(png, "IHDR", ihdr);
+    PutChunk(png, "PLTE", std::vector<std::uint8_t>(48, 0));
+    PutChunk(png, "IDAT", z);
+    PutChunk(png, "IEND", {});
+    return png;
 }
 
 }  // namespace kestrel::test

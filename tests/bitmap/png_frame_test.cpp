@@ -2,17 +2,23 @@
 // trip, PNGs other programs write, and every refusal with the ROM left byte-identical.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "bitmap/bitmap_color.h"
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
+#include "bitmap/image_format.h"
 #include "bitmap/number_routines.h"
 #include "png_bytes.h"
+#include "reordered_palette.h"
 #include "rom/string_table.h"
 #include "support/english_strings.h"
 #include "support/fixture.h"
@@ -25,9 +31,12 @@ using test::PackIndices;
 using test::PngBytes;
 using test::RawPng;
 using test::ReadBytes;
+using test::Renumbered;
+using test::Reordered;
 using test::RomImage;
 using test::TempDir;
 using test::WriteBytes;
+using test::ZerosPng;
 
 constexpr std::int32_t kPalette = 0x40;
 constexpr std::int32_t kTiles = 0x100;
@@ -254,7 +263,7 @@ TEST(PngImport, PalettePngsOfEveryBitDepthGiveTheirIndicesAndFirst16Colours) {
         WriteBytes(dir / "f.png", PngBytes(PalettePng(depth, 1u << std::min<int>(depth + 1, 8))));
         RomImage(kTiles + 128 + 16, 0xEE).WriteTo(dir / "rom.gba");
         const auto message = ImportBitmap(dir / "f.png", dir / "rom.gba", Place(16, 16),
-                                          ImportParts{true, depth >= 4}, En());
+                                          ImportParts{true, depth >= 4, true}, En());
         ASSERT_EQ(message, std::nullopt) << message->text;
         const auto rom = ReadBytes(dir / "rom.gba");
         const auto tiles = Range(rom, kTiles, 128);
@@ -380,7 +389,7 @@ TEST(PngImport, RefusalsSayWhatIsWrongAndLeaveTheRomByteIdentical) {
          "The PNG is 300 x 300 pixels; a frame is at most 256 x 256."},
         {"index 16",
          PngBytes(index16),
-         {true, false},
+         {true, false, true},
          "pixel (5, 3) uses palette index 16; a sprite has colours 0 to 15 only."},
         {"colour not in palette",
          PngBytes(rgb),
@@ -427,13 +436,269 @@ TEST(PngImport, AShortPaletteRefusesOnlyThePalettePart) {
     TempDir dir;
     WriteBytes(dir / "f.png", PngBytes(PalettePng(4, 12)));
     RomImage(kTiles + 128 + 16, 0xEE).WriteTo(dir / "rom.gba");
-    ASSERT_EQ(ImportBitmapImage(dir / "f.png", dir / "rom.gba", Place(16, 16), En()), std::nullopt);
+    ASSERT_EQ(ImportBitmap(dir / "f.png", dir / "rom.gba", Place(16, 16),
+                           ImportParts{true, false, true}, En()),
+              std::nullopt);
     EXPECT_EQ(ReadBytes(dir / "rom.gba")[kTiles], 0x10);  // pixels 0 and 1 of the top row
     const auto palette = ImportBitmapPalette(dir / "rom.gba", Place(16, 16), dir / "f.png", En());
     ASSERT_TRUE(palette.has_value());
     EXPECT_EQ(palette->text,
               "Error during bitmap loading.\r\nThe PNG's palette holds 12 colours; "
               "a sprite's palette needs 16.");
+}
+
+// ---- palettes other programs rewrite in their own order ----
+
+TEST(PaletteOrder, AReorderedPaletteImportsByColourUnlessTheIndicesAreAskedFor) {
+    std::array<int, 16> reversed{}, swapped{};
+    for (int i = 0; i < 16; ++i) {
+        reversed[static_cast<std::size_t>(i)] = i == 0 ? 0 : 16 - i;  // the PNG's 0 is transparent
+        swapped[static_cast<std::size_t>(i)] = i == 3 ? 7 : i == 7 ? 3 : i;
+    }
+    for (const auto& [name, order] : {std::pair{"reversed", reversed}, {"two swapped", swapped}}) {
+        for (const ImageFileType type : {ImageFileType::Png, ImageFileType::Bitmap}) {
+            const char* file = type == ImageFileType::Png ? "f.png" : "f.bmp";
+            SCOPED_TRACE(std::string(name) + ", " + file);
+            TempDir dir;
+            RomImage source = FrameRom(16, 32, 5);
+            source.WriteTo(dir / "rom.gba");
+            const auto original = ReadBytes(dir / "rom.gba");
+            const auto tiles = Range(original, kTiles, 256);
+            const auto colours = Range(original, kPalette, 32);
+            WriteBytes(dir / file, FormatOf(type).Compose(Reordered(colours, order),
+                                                          Renumbered(tiles, order), 16, 32));
+            RomImage blank = source;
+            blank.Fill(kTiles, 256, 0x00);
+            blank.WriteTo(dir / "rom.gba");
+
+            const auto byColour =
+                ImportBitmap(dir / file, dir / "rom.gba", Place(16, 32), ImportParts{}, En());
+            ASSERT_EQ(byColour, std::nullopt) << byColour->text;
+            EXPECT_EQ(ReadBytes(dir / "rom.gba"), original);
+
+            // As they are: the file's numbers, alone or with the file's palette.
+            blank.WriteTo(dir / "rom.gba");
+            ASSERT_EQ(ImportBitmap(dir / file, dir / "rom.gba", Place(16, 32),
+                                   ImportParts{true, false, true}, En()),
+                      std::nullopt);
+            EXPECT_EQ(Range(ReadBytes(dir / "rom.gba"), kTiles, 256), Renumbered(tiles, order));
+            blank.WriteTo(dir / "rom.gba");
+            ASSERT_EQ(ImportBitmap(dir / file, dir / "rom.gba", Place(16, 32),
+                                   ImportParts{true, true}, En()),
+                      std::nullopt);
+            const auto both = ReadBytes(dir / "rom.gba");
+            EXPECT_EQ(Range(both, kTiles, 256), Renumbered(tiles, order));
+            auto filePalette = Reordered(colours, order);
+            for (std::size_t c = 1; c < 32; c += 2) {
+                filePalette[c] &= 0x7F;
+            }
+            EXPECT_EQ(Range(both, kPalette, 32), filePalette);
+        }
+    }
+}
+
+TEST(PaletteOrder, AColourOutsideTheSpritesPaletteIsRefusedUnlessTransparent) {
+    TempDir dir;
+    const RomImage source = FrameRom(16, 16, 8);
+    source.WriteTo(dir / "rom.gba");
+    const auto before = ReadBytes(dir / "rom.gba");
+    auto colours = Range(before, kPalette, 32);
+    colours[0] = 0xFF;  // white, which no colour of the sprite is
+    colours[1] = 0x7F;
+    const auto tiles = Range(before, kTiles, 128);
+    // The PNG makes colour 0 transparent, so its white is never seen; a bitmap has no such
+    // colour and shows it at pixel (0, 0).
+    WriteBytes(dir / "f.png", PngFormat().Compose(colours, tiles, 16, 16));
+    ASSERT_EQ(ImportBitmapImage(dir / "f.png", dir / "rom.gba", Place(16, 16), En()), std::nullopt);
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+    WriteBytes(dir / "f.bmp", BitmapFormat().Compose(colours, tiles, 16, 16));
+    const auto refused = ImportBitmapImage(dir / "f.bmp", dir / "rom.gba", Place(16, 16), En());
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(
+        refused->text,
+        "Error during bitmap loading.\r\npixel (0, 0) has colour #FFFFFF, which is not in the "
+        "sprite's palette. To make the file's palette the sprite's and take its indices, "
+        "import the palette with the image (--image --palette); to take the indices as "
+        "they are, import by index (--by-index).");
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+    // A palette of the sprite's first 4 colours, whose pixels name indices up to 15.
+    RawPng shortPalette = PalettePng(4, 0);
+    for (int c = 0; c < 4; ++c) {
+        const std::uint16_t stored = DistinctColour(c);
+        const auto [b, g, r] = GbaColorBytesToBmpEntry(static_cast<std::uint8_t>(stored),
+                                                       static_cast<std::uint8_t>(stored >> 8));
+        shortPalette.palette.push_back({r, g, b});
+    }
+    WriteBytes(dir / "short.png", PngBytes(shortPalette));
+    const auto beyond = ImportBitmapImage(dir / "short.png", dir / "rom.gba", Place(16, 16), En());
+    ASSERT_TRUE(beyond.has_value());
+    EXPECT_EQ(beyond->text,
+              "Error during bitmap loading.\r\npixel (4, 0) uses palette index 4, which the file's "
+              "palette of 4 colours does not hold.");
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+}
+
+// A Python that has Pillow, or nothing.
+std::optional<std::string> PythonWithPillow() {
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        if (std::system((std::string(python) + " -c 'import PIL' >/dev/null 2>&1").c_str()) == 0) {
+            return python;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(PaletteOrder, FilesImageMagickAndPillowRenumberImportToTheArtistsColours) {
+    const bool imageMagick = HaveImageMagick();
+    const auto python = PythonWithPillow();
+    if (!imageMagick && !python) {
+        GTEST_SKIP() << "neither ImageMagick nor Pillow is installed";
+    }
+    TempDir dir;
+    RomImage source = FrameRom(16, 32, 21);
+    source.WriteTo(dir / "rom.gba");
+    const auto ours = dir / "ours.png";
+    ASSERT_EQ(ExportBitmap(ours, dir / "rom.gba", Place(16, 32), ImageFileType::Png), std::nullopt);
+    auto expected = source.Data();
+    // What the artist drew: pixel (3, 2) in the sprite's colour 5.
+    auto drawn = expected;
+    const std::size_t at = kTiles + 2 * 4 + 3 / 2;  // tile 0, row 2, odd pixel: the high nibble
+    drawn[at] = static_cast<std::uint8_t>((drawn[at] & 0x0F) | 5 << 4);
+    const std::uint16_t five = DistinctColour(5);
+    const auto [blue, green, red] = GbaColorBytesToBmpEntry(static_cast<std::uint8_t>(five),
+                                                            static_cast<std::uint8_t>(five >> 8));
+    const std::string colour5 = "rgb(" + std::to_string(red) + "," + std::to_string(green) + "," +
+                                std::to_string(blue) + ")";
+    struct Made {
+        std::string name;
+        std::string command;
+        const std::vector<std::uint8_t>* result;
+    };
+    std::vector<Made> files;
+    if (imageMagick) {
+        files.push_back({"drawn.png",
+                         "convert '" + ours.string() + "' -fill '" + colour5 +
+                             "' -draw 'point 3,2' PNG8:'" + (dir / "drawn.png").string() + "'",
+                         &drawn});
+        files.push_back({"palette.bmp",
+                         "convert '" + ours.string() +
+                             "' -alpha off -type Palette -colors 16 "
+                             "BMP3:'" +
+                             (dir / "palette.bmp").string() + "'",
+                         &expected});
+    }
+    if (python) {
+        const std::string open =
+            "from PIL import Image; im = Image.open('" + ours.string() + "'); ";
+        files.push_back({"quantized.png",
+                         *python + " -c \"" + open +
+                             "q = im.convert('RGB').quantize(16); q.info.clear(); q.save('" +
+                             (dir / "quantized.png").string() + "')\"",
+                         &expected});
+        files.push_back({"remapped.png",
+                         *python + " -c \"" + open +
+                             "im.remap_palette([0] + list(range(15, 0, -1))).save('" +
+                             (dir / "remapped.png").string() + "', transparency=0)\"",
+                         &expected});
+    }
+    for (const Made& made : files) {
+        SCOPED_TRACE(made.name);
+        const Output run = Shell(made.command);
+        ASSERT_EQ(run.status, 0) << run.text;
+        RomImage blank = source;
+        blank.Fill(kTiles, 256, 0x00);
+        blank.WriteTo(dir / "rom.gba");
+        const auto message =
+            ImportBitmapImage(dir / made.name, dir / "rom.gba", Place(16, 32), En());
+        ASSERT_EQ(message, std::nullopt) << message->text;
+        EXPECT_EQ(Range(ReadBytes(dir / "rom.gba"), kTiles, 256), Range(*made.result, kTiles, 256));
+    }
+}
+
+// ---- data past the image, and chunks of no use ----
+
+TEST(PngImport, ImageDataPastTheDeclaredRowsIsRefusedWithoutInflatingIt) {
+    // 143 bytes: the rows exactly; then about 1 KiB more, and 2 GiB more in a 13 MB file.
+    for (const std::size_t matches : {std::size_t{0}, std::size_t{4}, std::size_t{8'400'000}}) {
+        SCOPED_TRACE(std::to_string(matches) + " matches");
+        TempDir dir;
+        RomImage rom(kTiles + 128 + 16, 0xEE);
+        rom.Fill(kPalette, 32, 0x00);
+        rom.WriteTo(dir / "rom.gba");
+        auto png = ZerosPng(matches);
+        if (matches == 0) {
+            // The literal alone is one byte: 143 zeros more make the 144 bytes of the rows.
+            png = PngBytes(
+                RawPng{16,
+                       16,
+                       4,
+                       3,
+                       {16, {0, 0, 0}},
+                       std::vector<std::vector<std::uint8_t>>(16, std::vector<std::uint8_t>(8))});
+        }
+        WriteBytes(dir / "f.png", png);
+        const auto message = ImportBitmapImage(dir / "f.png", dir / "rom.gba", Place(16, 16), En());
+        if (matches == 0) {
+            EXPECT_EQ(message, std::nullopt) << message->text;
+            continue;
+        }
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text,
+                  "Error during bitmap loading.\r\nThe PNG file is damaged: its image data goes on "
+                  "past the rows its header declares.");
+    }
+}
+
+TEST(PngImport, TextProfileAndUnknownChunksAreSkipped) {
+    TempDir dir;
+    RomImage rom(kTiles + 128 + 16, 0xEE);
+    rom.Fill(kPalette, 32, 0x00);
+    rom.WriteTo(dir / "rom.gba");
+    const auto plain = PngBytes(PalettePng(4, 16));
+    std::vector<std::uint8_t> extra;
+    // A compressed text that inflates to 258 MB, a profile of garbage, and a private chunk.
+    const auto bomb = ZerosPng(1'000'000);
+    const auto idat =
+        std::search(bomb.begin(), bomb.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    std::vector<std::uint8_t> ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const auto length =
+        static_cast<std::size_t>(idat[-4]) << 24 | static_cast<std::size_t>(idat[-3]) << 16 |
+        static_cast<std::size_t>(idat[-2]) << 8 | static_cast<std::size_t>(idat[-1]);
+    ztxt.insert(ztxt.end(), idat + 4, idat + 4 + static_cast<std::ptrdiff_t>(length));
+    test::PutChunk(extra, "zTXt", ztxt);
+    test::PutChunk(extra, "iCCP", {'p', 0, 0, 1, 2, 3});
+    test::PutChunk(extra, "prVt", {1, 2, 3});
+    auto png = plain;
+    const auto plainIdat =
+        std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    png.insert(plainIdat - 4, extra.begin(), extra.end());
+    WriteBytes(dir / "f.png", png);
+    const auto message =
+        ImportBitmap(dir / "f.png", dir / "rom.gba", Place(16, 16), ImportParts{true, true}, En());
+    ASSERT_EQ(message, std::nullopt) << message->text;
+    EXPECT_EQ(ReadBytes(dir / "rom.gba")[kTiles], 0x10);  // pixels 0 and 1 of the top row
+}
+
+TEST(ImageFiles, AFolderOrAFifoGivenAsAnImageIsRefusedByNameWithoutWaiting) {
+    TempDir dir;
+    RomImage(kTiles + 128 + 16, 0xEE).WriteTo(dir / "rom.gba");
+    const auto before = ReadBytes(dir / "rom.gba");
+    std::filesystem::create_directory(dir / "folder.png");
+    std::filesystem::create_directory(dir / "folder.bmp");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    for (const auto& [name, what] : {std::pair{"folder.png", "a folder"},
+                                     {"folder.bmp", "a folder"},
+                                     {"fifo.png", "a FIFO"},
+                                     {"fifo.bmp", "a FIFO"}}) {
+        SCOPED_TRACE(name);
+        const auto message =
+            ImportBitmap(dir / name, dir / "rom.gba", Place(16, 16), ImportParts{true, true}, En());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, "Error during bitmap loading.\r\n" + (dir / name).string() +
+                                     " is " + what + ", not a regular file.");
+    }
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Sprite sheets: all frames side by side in one PNG (or a 4-bit bitmap), out and back in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "bitmap/bitmap_export.h"
+#include "bitmap/image_format.h"
 #include "bitmap/sprite_sheet.h"
+#include "reordered_palette.h"
 #include "rom/string_table.h"
 #include "support/fixture.h"
 
@@ -131,6 +134,66 @@ TEST(SpriteSheet, AFrameThatCannotBeReadFailsTheWholeExport) {
         "Error 62 (Input past end of file) in procedure ExportSheet of BMPSupport"))
         << message->text;
     EXPECT_FALSE(std::filesystem::exists(dir / "s.png"));
+}
+
+TEST(SpriteSheet, FramesThatShareOnePlaceInTheRomMustBeDrawnAlike) {
+    TempDir dir;
+    SheetRom source;
+    std::vector<FramePlace> shared = source.frames;
+    shared[2].graphicsOffset = shared[0].graphicsOffset;  // frames 0 and 2 share their tiles
+    source.rom.WriteTo(dir / "rom.gba");
+    ASSERT_EQ(ExportSheet(dir / "alike.png", dir / "rom.gba", shared), std::nullopt);
+    ASSERT_EQ(ExportSheet(dir / "apart.png", dir / "rom.gba", source.frames), std::nullopt);
+    const auto before = ReadBytes(dir / "rom.gba");
+
+    const SheetImportOutcome refused = ImportSheet(dir / "apart.png", dir / "rom.gba", shared,
+                                                   ImportParts{}, StringTable::English());
+    ASSERT_TRUE(refused.message.has_value());
+    EXPECT_EQ(refused.message->text,
+              "Error during bitmap loading.\r\nFrames 0 and 2 of the sheet differ, but they "
+              "share one place in the ROM.");
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+
+    const SheetImportOutcome alike = ImportSheet(dir / "alike.png", dir / "rom.gba", shared,
+                                                 ImportParts{}, StringTable::English());
+    ASSERT_EQ(alike.message, std::nullopt) << alike.message->text;
+    EXPECT_EQ(alike.framesChanged, 0);
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), before);
+}
+
+TEST(SpriteSheet, ASheetWhosePaletteIsInAnotherOrderImportsByColour) {
+    TempDir dir;
+    SheetRom source;
+    source.rom.WriteTo(dir / "rom.gba");
+    const auto original = ReadBytes(dir / "rom.gba");
+    std::array<int, 16> order{};
+    for (int i = 0; i < 16; ++i) {
+        order[static_cast<std::size_t>(i)] = i == 0 ? 0 : 16 - i;  // index 0 stays transparent
+    }
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int k = 0; k < 3; ++k) {
+        frames.push_back(test::Renumbered(source.Tiles(original, k), order));
+    }
+    const std::vector<std::uint8_t> colours(original.begin() + kPalette,
+                                            original.begin() + kPalette + 32);
+    WriteBytes(dir / "s.png", PngFormat().Compose(test::Reordered(colours, order),
+                                                  JoinSheetTiles(frames, 16, 32), 48, 32));
+    RomImage blank = source.rom;
+    for (const FramePlace& place : source.frames) {
+        blank.Fill(static_cast<std::size_t>(place.graphicsOffset), 256, 0x00);
+    }
+    blank.WriteTo(dir / "rom.gba");
+    const SheetImportOutcome byColour = ImportSheet(dir / "s.png", dir / "rom.gba", source.frames,
+                                                    ImportParts{}, StringTable::English());
+    ASSERT_EQ(byColour.message, std::nullopt) << byColour.message->text;
+    EXPECT_EQ(ReadBytes(dir / "rom.gba"), original);
+
+    blank.WriteTo(dir / "rom.gba");
+    const SheetImportOutcome byIndex =
+        ImportSheet(dir / "s.png", dir / "rom.gba", source.frames, ImportParts{true, false, true},
+                    StringTable::English());
+    ASSERT_EQ(byIndex.message, std::nullopt) << byIndex.message->text;
+    EXPECT_EQ(source.Tiles(ReadBytes(dir / "rom.gba"), 1), frames[1]);
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ const WritePath kPaths[] = {
      "game.gba"},
     {"bitmap image", WriteGameAndBitmap,
      [](const TempDir& dir, const FileOperations& f) {
-         return Import(dir, f, {true, false});
+         return Import(dir, f, {true, false, true});
      },
      "game.gba"},
     {"bitmap palette", WriteGameAndBitmap,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -75,7 +76,8 @@ TEST(CliBitmap, ImportWithoutFlagsWritesTheImageOnly) {
     std::fill_n(blank.begin() + game.GraphicsOffset(1, 0), game.TileByteCount(1), 0);
     std::fill_n(blank.begin() + game.ColoursOffset(1), 32, 0);
     WriteBytes(files.rom, blank);
-    const auto result = RunCli(Cli(files, {"import", "1", "0", bmp}));
+    // The palette is blanked, so only the file's indices can be taken.
+    const auto result = RunCli(Cli(files, {"import", "1", "0", bmp, "--by-index"}));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     auto expected = original;
     std::fill_n(expected.begin() + game.ColoursOffset(1), 32, 0);
@@ -168,6 +170,23 @@ TEST(CliBitmap, AnIndependentReaderSeesA16ColourImageOfTheFramesSize) {
     ASSERT_EQ(WEXITSTATUS(::pclose(pipe)), 0) << report;
     // Format, width, height, bits per sample (the palette's depth: 4 bits) and colours used.
     EXPECT_EQ(report.substr(0, report.find(' ', 12)), "BMP3 128 64 4") << report;
+}
+
+TEST(CliBitmap, AFifoOrAFolderGivenAsTheFileIsNamedWithoutWaiting) {
+    TempDir dir;
+    const auto files = SizesGame().WriteTo(dir);
+    const auto original = ReadBytes(files.rom);
+    ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.png");
+    for (const auto& [name, what] : {std::pair{"fifo.bmp", "a FIFO"}, {"folder.png", "a folder"}}) {
+        SCOPED_TRACE(name);
+        const auto path = (dir / name).string();
+        const auto result = RunCli(Cli(files, {"import", "1", "0", path}));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "Error during bitmap loading.\n" + path + " is " + what +
+                                  ", not a regular file.\n");
+    }
+    EXPECT_EQ(ReadBytes(files.rom), original);
 }
 
 }  // namespace

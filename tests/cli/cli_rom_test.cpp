@@ -172,9 +172,12 @@ TEST(CliInfo, JsonKeysAndFrameLimits) {
     auto result =
         RunCli({"--profile", files.profile.string(), "info", files.rom.string(), "--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "{\"game_code\":\"ZZZE\",\"name\":\"Synthetic Game\",\"sprite_bank\":4096,"
-              "\"palette_table\":2048,\"sprite_max\":0,\"frame_limits\":[]}\n");
+    EXPECT_EQ(
+        result.out,
+        "{\"game_code\":\"ZZZE\",\"name\":\"Synthetic Game\",\"sprite_bank\":4096,"
+        "\"palette_table\":2048,\"sprite_max\":0,\"tables\":{\"sprite_bank\":{\"offset\":4096,"
+        "\"source\":\"profile\"},\"palette_table\":{\"offset\":2048,\"source\":\"profile\"}},"
+        "\"frame_limits\":[]}\n");
 
     RomImage bpr(kShippedRomSize);
     bpr.GameCode("BPRE").WriteTo(dir / "bpr.gba");

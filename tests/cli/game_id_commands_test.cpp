@@ -110,7 +110,8 @@ TEST_F(CliGameIds, ExportImportAndPaletteReachTheHeaderThePointerNames) {
     // Game ID 2 is slot 1; game ID 3 is the moved copy of slot 1's header, sharing its frames.
     ASSERT_EQ(Run("export", {"2", "0", bmp, "--by-id"}).exitCode, 0);
     const auto before = ReadBytes(files.rom);
-    const auto imported = Run("import", {"3", "2", bmp, "--by-id"});
+    // Game ID 3 has colours of its own: the indices are taken as they are.
+    const auto imported = Run("import", {"3", "2", bmp, "--by-id", "--by-index"});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(imported.out, "Game ID 3, frame 2: imported image from " + bmp + "\n");
     auto expected = before;

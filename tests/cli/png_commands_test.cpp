@@ -2,6 +2,8 @@
 // sheet commands and the batch import that writes all of a folder or nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "bitmap/bitmap_export.h"
@@ -213,6 +215,83 @@ TEST(CliImportAll, RefusesTwoFilesForOneFrameAndPalettesThatDisagree) {
               std::string::npos)
         << disagree.err;
     EXPECT_EQ(ReadBytes(f.files.rom), original);
+}
+
+TEST(CliImportAll, NamesPastTheGamesLimitsAndFilesThatAreNoFilesAreRefusedBeforeAnyRead) {
+    ExportedFolder f;
+    const auto original = ReadBytes(f.files.rom);
+    const auto frame = f.out / "0_5.png";
+    // Signed and padded numbers are no frame's name: ignored, never slot 255 or frame 255.
+    for (const char* name : {"-1_0.png", "-256_0.png", "0_-1.png", "007_0.png"}) {
+        std::filesystem::copy_file(frame, f.out / name);
+    }
+    const auto ignored = RunCli(Cli(f.files, {"import-all", f.out.string()}));
+    EXPECT_EQ(ignored.exitCode, 0) << ignored.err;
+    EXPECT_EQ(ignored.out, "0 frames changed, 81 unchanged, 0 refused\n");
+    EXPECT_EQ(ReadBytes(f.files.rom), original);
+
+    std::filesystem::copy_file(frame, f.out / "300_0.png");
+    std::filesystem::copy_file(frame, f.out / "0_99.png");
+    std::filesystem::copy_file(frame, f.out / "99999999999_0.png");
+    std::filesystem::remove(f.out / "1_1.png");
+    ASSERT_EQ(::mkfifo((f.out / "1_1.png").c_str(), 0600), 0);
+    std::filesystem::remove(f.out / "1_2.png");
+    std::filesystem::create_directory(f.out / "1_2.png");
+    std::filesystem::remove(f.out / "1_3.png");
+    std::filesystem::create_symlink("1_3.png", f.out / "1_3.png");  // a loop
+    const auto refused = RunCli(Cli(f.files, {"import-all", f.out.string()}));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "1_1.png: 1_1.png is a FIFO, not a regular file.\n"
+              "1_2.png: 1_2.png is a folder, not a regular file.\n"
+              "1_3.png: 1_3.png is a symbolic link that cannot be followed, not a regular file.\n"
+              "0_99.png: Sprite 0 has frames 0 to 26.\n"
+              "300_0.png: The game's sprites end at 2.\n"
+              "99999999999_0.png: The game's sprites end at 2.\n"
+              "Nothing was written.\n");
+    EXPECT_EQ(ReadBytes(f.files.rom), original);
+}
+
+TEST(CliPng, AnImportThatWritesAPaletteSaysWhichOtherSpritesItChanges) {
+    TempDir dir;
+    const SyntheticGame game = FramesGame();
+    const auto files = game.WriteTo(dir);
+    const auto frame = (dir / "f.png").string();
+    const auto sheet = (dir / "sheet.png").string();
+    std::filesystem::create_directory(dir / "one");
+    const auto folder = (dir / "one").string();
+    ASSERT_EQ(RunCli(Cli(files, {"export", "0", "0", frame})).exitCode, 0);
+    ASSERT_EQ(RunCli(Cli(files, {"export-sheet", "2", sheet})).exitCode, 0);
+    ASSERT_EQ(RunCli(Cli(files, {"export", "0", "0", folder + "/0_0.png"})).exitCode, 0);
+    const auto original = ReadBytes(files.rom);
+    auto blank = original;
+    std::fill_n(blank.begin() + game.ColoursOffset(0), 32, 0);
+    const struct {
+        std::vector<std::string> words;
+        std::string out;
+    } cases[] = {
+        // Sprites 0 and 1 share palette 0; sprite 2 has palette 1 to itself.
+        {{"import", "0", "0", frame, "--image", "--palette"},
+         "Sprite 0, frame 0: imported image and palette from " + frame +
+             "; also changes 1 sprite that uses palette 0\n"},
+        {{"import", "0", "0", frame, "--palette"},
+         "Sprite 0, frame 0: imported palette from " + frame +
+             "; also changes 1 sprite that uses palette 0\n"},
+        {{"import", "0", "0", frame, "--by-index"},
+         "Sprite 0, frame 0: imported image from " + frame + "\n"},
+        {{"import-sheet", "2", sheet, "--palette"},
+         "Sprite 2: imported palette from " + sheet + "\n"},
+        {{"import-all", folder, "--palette"},
+         "0_0.png: changed\n1 frames changed, 0 unchanged, 0 refused; also changes 1 sprite "
+         "that uses palette 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words.back());
+        WriteBytes(files.rom, blank);
+        const auto result = RunCli(Cli(files, c.words));
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
 }
 
 }  // namespace

@@ -45,9 +45,21 @@ class ScriptedPrompt : public Prompt {
 
 constexpr std::int32_t kWindowColour = 0x00F0E0D0;
 
+// The commands on a document of their own, with a scripted user: what every fixture here opens
+// its ROM with.
+struct CommandsOnADocument {
+    SpriteDocument document;
+    RomSession& session = document.session;
+    NullViews views;
+    SpriteEditor editor{document, views, kWindowColour};
+    ScriptedPrompt prompt;
+    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
+    NavigatorFields fields;
+};
+
 // An AXV game (frame limits: sprite 0 has 17 frames after frame 0, sprite 1 has 8) with the
 // three sprites 0 to 2 and an editor on it, opened.
-class EditorCommandsTest : public ::testing::Test {
+class EditorCommandsTest : public ::testing::Test, protected CommandsOnADocument {
   protected:
     EditorCommandsTest() {
         game.AddPalette(0).AddPalette(3);
@@ -78,13 +90,6 @@ class EditorCommandsTest : public ::testing::Test {
     TempDir dir;
     SyntheticGame game{"AXVE"};
     SyntheticGame::Files files;
-    SpriteDocument document;
-    RomSession& session = document.session;
-    NullViews views;
-    SpriteEditor editor{document, views, kWindowColour};
-    ScriptedPrompt prompt;
-    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
-    NavigatorFields fields;
 };
 
 TEST_F(EditorCommandsTest, OpenLoadsSpriteZeroAndResetsTheEditingState) {
@@ -309,7 +314,7 @@ TEST_F(EditorCommandsTest, RefusedPaletteIsReportedAndReloaded) {
 }
 
 // The game numbered by its pointer table, opened by slot and then switched to game IDs.
-class GameIdNavigationTest : public ::testing::Test {
+class GameIdNavigationTest : public ::testing::Test, protected CommandsOnADocument {
   protected:
     GameIdNavigationTest() {
         files = game.WriteTo(dir);
@@ -326,13 +331,6 @@ class GameIdNavigationTest : public ::testing::Test {
     TempDir dir;
     SyntheticGame game = test::ShuffledGameIds();
     SyntheticGame::Files files;
-    SpriteDocument document;
-    RomSession& session = document.session;
-    NullViews views;
-    SpriteEditor editor{document, views, kWindowColour};
-    ScriptedPrompt prompt;
-    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
-    NavigatorFields fields;
 };
 
 TEST_F(GameIdNavigationTest, SwitchingKeepsTheSpriteOnShowWhereItHasANumber) {
@@ -461,6 +459,90 @@ TEST(EditorCommandsNames, ExportNameUsesTheFieldsAsTheyStand) {
     EXPECT_EQ(SuggestedExportName({"12", "3"}), "12_3.bmp");
     EXPECT_EQ(SuggestedExportName({"5", "0"}), "5_0.bmp");
     EXPECT_EQ(SuggestedExportName({"", "1a"}), "_1a.bmp");
+}
+
+// An unlisted ROM (BPRJ) beside a profile that knows only another game, and the user's own
+// profile not written yet.
+class FindTablesOfferTest : public ::testing::Test, protected CommandsOnADocument {
+  protected:
+    FindTablesOfferTest() {
+        game.Build().WriteTo(rom);
+        test::WriteText(inUse, kInUseText);
+    }
+    bool Open() {
+        const bool opened = commands.OpenRom(rom, inUse, fields);
+        commands.OfferToKeepFoundSection(own);
+        return opened;
+    }
+
+    static constexpr const char* kInUseText = "[BPRE]\nName=Another game\nSpriteBank=1\n";
+    TempDir dir;
+    const SyntheticGame game = test::ScannableGame(20, "BPRJ");
+    const std::filesystem::path rom = dir / "hack.gba";
+    const std::filesystem::path inUse = dir / "Sprites.ini";
+    const std::filesystem::path own = dir / "config" / "kestrel" / "Sprites.ini";
+};
+
+TEST_F(FindTablesOfferTest, YesOpensTheRomWithTheFoundTablesAndKeepsTheSection) {
+    prompt.answers = {Answer::Yes, Answer::Yes};
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(prompt.asked.size(), 2u);
+    EXPECT_EQ(prompt.asked[0].first.text, "Find the sprite tables in this ROM?");
+    EXPECT_EQ(prompt.asked[0].second, Buttons::YesNo);
+    EXPECT_EQ(prompt.asked[1].first.text,
+              "Add the section [BPRJ-0] to your own profile " + own.string() + "?");
+    ASSERT_EQ(prompt.told.size(), 2u);
+    EXPECT_EQ(prompt.told[0].text, "Error loading INI Settings for this game...");
+    EXPECT_EQ(prompt.told[1].text, "The section [BPRJ-0] was added to " + own.string() + ".");
+
+    EXPECT_EQ(session.rom.GameCode, "BPRJ");
+    EXPECT_EQ(session.rom.SpriteBankOffset, SyntheticGame::kSpriteBank);
+    EXPECT_EQ(session.rom.SpritePointerCount, 20);
+    EXPECT_EQ(session.rom.Origins.palettes.source, TableSource::Structure);
+    EXPECT_EQ(session.sprite.GraphicsOffset, game.GraphicsOffset(0, 0));
+
+    // The new file starts with the profile in use, so the next start still knows every game.
+    const auto written = ReadBytes(own);
+    const std::string text(written.begin(), written.end());
+    EXPECT_TRUE(text.starts_with(std::string(kInUseText) + "\n[BPRJ-0]\nName=BPRJ revision 0\n"))
+        << text;
+    RomSession reopened;
+    EXPECT_EQ(OpenRom(reopened, rom, own, StringTable::English()).kind, OpenOutcome::Kind::Opened);
+    EXPECT_EQ(ReadBytes(inUse).size(), std::string(kInUseText).size());
+}
+
+TEST_F(FindTablesOfferTest, AnExistingOwnProfileIsAppendedTo) {
+    std::filesystem::create_directories(own.parent_path());
+    test::WriteText(own, "[AXVE]\nName=Mine");
+    prompt.answers = {Answer::Yes, Answer::Yes};
+    ASSERT_TRUE(Open());
+    const auto written = ReadBytes(own);
+    EXPECT_TRUE(
+        std::string(written.begin(), written.end()).starts_with("[AXVE]\nName=Mine\n\n[BPRJ-0]\n"));
+}
+
+TEST_F(FindTablesOfferTest, NoOrNothingFoundLeavesEverythingAsItWas) {
+    prompt.answers = {Answer::Yes, Answer::No};
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(std::filesystem::exists(own));
+
+    prompt.answers = {Answer::No};
+    prompt.told.clear();
+    const auto plain = dir / "plain.gba";
+    test::RomImage(0x2000, 0xFF).GameCode("BPRK").WriteTo(plain);
+    EXPECT_FALSE(commands.OpenRom(plain, inUse, fields));
+    EXPECT_EQ(session.rom.strCurrentROM, rom.string());
+
+    prompt.answers = {Answer::Yes};
+    prompt.told.clear();
+    EXPECT_FALSE(commands.OpenRom(plain, inUse, fields));
+    // A later open that found nothing has no section to offer.
+    commands.OfferToKeepFoundSection(own);
+    EXPECT_EQ(prompt.asked.size(), 4u);
+    ASSERT_EQ(prompt.told.size(), 2u);
+    EXPECT_EQ(prompt.told[1].text, "No sprite tables found in this ROM.");
+    EXPECT_EQ(session.rom.strCurrentROM, rom.string());
+    EXPECT_FALSE(std::filesystem::exists(own));
 }
 
 }  // namespace

@@ -334,7 +334,8 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
             }
             case 17:
             case 18: {
-                const ImportParts parts{pick(2) == 0, pick(2) == 0};
+                // Random colours: the file's indices are what the model expects.
+                const ImportParts parts{pick(2) == 0, pick(2) == 0, true};
                 action = std::string("import") + (parts.image ? " image" : "") +
                          (parts.palette ? " palette" : "");
                 std::vector<std::uint8_t> colours(32), tileBytes(model.pixels.size() / 2);

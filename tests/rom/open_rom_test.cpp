@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "rom/rom_operations.h"
 #include "support/english_strings.h"
 #include "support/fixture.h"
@@ -54,37 +56,62 @@ TEST(OpenRom, PathThatIsNoFileChangesNothing) {
 }
 
 TEST(OpenRom, IncompleteProfilesGiveMessage1200) {
+    enum class Made { Text, Nothing, Folder, Fifo, Large };
     const struct {
         const char* why;
         std::string profile;
         std::size_t romSize;
         bool captionShowsGame;
+        Made made = Made::Text;
+        const char* problem = nullptr;  // what is said of the file first, after its name
     } cases[] = {
         {"no section", "[AXVE]\nName=x\nSpriteBank=1\nSpritePaletteHeaders=1\n", 0x200, false},
-        {"missing file", "", 0x200, false},
+        {"missing file", "", 0x200, false, Made::Nothing, " does not exist."},
+        {"a folder", "", 0x200, false, Made::Folder, " is a folder."},
+        {"a FIFO", "", 0x200, false, Made::Fifo,
+         " is not a regular file (a FIFO, a device or a socket)."},
+        {"over 1 MiB", "", 0x200, false, Made::Large, " is larger than 1 MiB."},
         {"no SpriteBank", "[BPRE]\nName=Named\nSpritePaletteHeaders=1\n", 0x200, true},
         {"0x offset", "[BPRE]\nName=Named\nSpriteBank=0x10\nSpritePaletteHeaders=1\n", 0x200, true},
         {"ROM without a whole game code", "[BPRE]\nName=x\nSpriteBank=1\nSpritePaletteHeaders=1\n",
          0xAF, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
         TempDir dir;
         RomImage rom;
         rom.GameCode("BPRE");
         rom.Data().resize(c.romSize);
         rom.WriteTo(dir / "game.gba");
-        if (!c.profile.empty()) {
-            WriteText(dir / "Sprites.ini", c.profile);
+        const auto profile = dir / "Sprites.ini";
+        switch (c.made) {
+            case Made::Text:
+                WriteText(profile, c.profile);
+                break;
+            case Made::Nothing:
+                break;
+            case Made::Folder:
+                std::filesystem::create_directory(profile);
+                break;
+            case Made::Fifo:
+                ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
+                break;
+            case Made::Large:
+                WriteText(profile, "[BPRE]\nName=x\nSpriteBank=1\nSpritePaletteHeaders=1\n" +
+                                       std::string((1 << 20) + 1 - 50, ';'));
+                break;
         }
         RomSession session;
-        const OpenOutcome outcome = OpenRom(session, dir / "game.gba", dir / "Sprites.ini", En());
-        EXPECT_EQ(outcome.kind, OpenOutcome::Kind::ProfileIncomplete) << c.why;
+        const OpenOutcome outcome = OpenRom(session, dir / "game.gba", profile, En());
+        EXPECT_EQ(outcome.kind, OpenOutcome::Kind::ProfileIncomplete);
         ASSERT_TRUE(outcome.message);
+        const std::string first = c.problem == nullptr ? "" : profile.string() + c.problem + "\r\n";
         EXPECT_EQ(*outcome.message,
-                  (Message{Message::Icon::Warning, "Error loading INI Settings for this game..."}));
-        EXPECT_EQ(GameCaption(session.rom), c.captionShowsGame ? "BPRE - Named" : "") << c.why;
+                  (Message{Message::Icon::Warning,
+                           first + "Error loading INI Settings for this game..."}));
+        EXPECT_EQ(GameCaption(session.rom), c.captionShowsGame ? "BPRE - Named" : "");
         // Nothing counts as open, so no later operation can touch the file.
-        EXPECT_FALSE(session.rom.RomLoaded) << c.why;
+        EXPECT_FALSE(session.rom.RomLoaded);
     }
 }
 

@@ -126,7 +126,13 @@ TEST(RomWriter, AKeptOriginalThatIsNoCopyOfTheRomRefusesTheWriteUnlessNoneIsKept
             ADD_FAILURE() << "written";
         } catch (const KestrelError& error) {
             EXPECT_EQ(error.Kind(), ErrorKind::OriginalUnusable);
-            EXPECT_NE(error.Detail().find("game.gba.orig "), std::string::npos) << error.Detail();
+            // The message names the file and what is wrong with it.
+            const std::string message = WriteFailureMessage(error, "SaveSprite");
+            EXPECT_TRUE(
+                message.starts_with("Error 391 (The kept original is not usable) in "
+                                    "procedure SaveSprite of frmKestrel\r\n" +
+                                    OriginalCopyPathOf(rom).string() + " "))
+                << message;
         }
         EXPECT_EQ(ReadBytes(rom), Ramp(3000));
         EXPECT_FALSE(std::filesystem::exists(JournalPathOf(rom)));

@@ -130,13 +130,11 @@ TEST(SpriteRecords, TileCountsRoundHalvesToEven) {
     }
 }
 
-TEST(SpriteRecords, PointersAreSignedAndSpriteOffKeepsLow24Bits) {
+TEST(SpriteRecords, PointersAreSigned) {
     EXPECT_EQ(PointerToOffset(0x08123456), 0x123456);
     EXPECT_EQ(PointerToOffset(0x09123456), 0x1123456);
     EXPECT_LT(PointerToOffset(0x07FFFFFF), 0);
     EXPECT_LT(PointerToOffset(0x80000000), 0);
-    EXPECT_EQ(SpriteOffOf(0x08123456), 0x123456);
-    EXPECT_EQ(SpriteOffOf(0x09123456), 0x123456);
 }
 
 TEST(SpriteRecords, NegativeWidthShowsAsSignedDecimal) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "rom/table_references.h"
 #include "shell/frm_about.h"
 #include "shell/frm_bmp_import.h"
 #include "support_bitmap_file.h"
@@ -106,9 +107,11 @@ class DesktopTest : public QObject {
         RomImage(0x200).GameCode("ZZZE").WriteTo(other);
         refused.w->OpenNamedRom(other);
         QVERIFY(!refused.RomOpen());
-        QCOMPARE(refused.user.messages.size(), std::size_t{1});
+        // The search for the tables is offered, and not answered with Yes.
+        QCOMPARE(refused.user.messages.size(), std::size_t{2});
         QCOMPARE(refused.user.messages[0].text,
                  QString("Error loading INI Settings for this game..."));
+        QCOMPARE(refused.user.messages[1].text, QString("Find the sprite tables in this ROM?"));
         QCOMPARE(refused.w->lblCurrentGame.text(), QString("None"));
 
         Window missing;
@@ -177,6 +180,8 @@ class DesktopTest : public QObject {
             QCOMPARE(dialog->strBitmapPath(), Q(picture));
             QVERIFY(dialog->cmdSave.isEnabled());
             QVERIFY(dialog->SprShow.isVisibleTo(dialog));
+            // The file's colour table is all black, which the sprite's colours are not.
+            dialog->ImportByIndex.setChecked(true);
             dialog->cmdSave.click();
         });
         QTRY_VERIFY(seen);
@@ -288,6 +293,55 @@ class DesktopTest : public QObject {
         QVERIFY(second.w->grpSpriteHeaderTwo.isVisibleTo(second.w.get()));
         QVERIFY(second.w->height() > normalHeight);
         QCOMPARE(second.w->pos(), QPoint(40, 30));
+    }
+
+    void anUnlistedRomOpensWithTheTablesFoundAndAboutNamesThem() {
+        WindowGame game;
+        ScriptedUser user;
+        ShellBackends backends = user.Backends();
+        backends.programFolder = game.Folder();
+        backends.configHome = game.Folder() / "config";
+        const auto own = game.Folder() / "config" / "kestrel" / "Sprites.ini";
+        // What "Loaded ROM" shows while each message is up.
+        QStringList captions;
+        const frmKestrel* shown = nullptr;
+        backends.messages = [&, scripted = backends.messages](const MessageBoxRequest& request) {
+            captions << (shown ? shown->lblCurrentGame.text() : QString());
+            return scripted(request);
+        };
+        frmKestrel w(StringTable::English(), backends);
+        shown = &w;
+        w.show();
+        const auto rom = game.Folder() / "hack.gba";
+        ScannableGame(20, "BPRJ").Build().WriteTo(rom);
+        user.answers = {Answer::Ok, Answer::Yes, Answer::Yes, Answer::Ok};
+        w.OpenNamedRom(rom);
+
+        QCOMPARE(user.messages.size(), std::size_t{4});
+        QCOMPARE(user.messages[1].text, QString("Find the sprite tables in this ROM?"));
+        QVERIFY(user.messages[1].buttons == Buttons::YesNo);
+        QCOMPARE(user.messages[2].text,
+                 "Add the section [BPRJ-0] to your own profile " + Q(own) + "?");
+        QCOMPARE(user.messages[3].text, "The section [BPRJ-0] was added to " + Q(own) + ".");
+        // The question about keeping the section comes with the ROM already on show.
+        QCOMPARE(captions,
+                 (QStringList{"None", "None", "BPRJ - BPRJ revision 0", "BPRJ - BPRJ revision 0"}));
+        QVERIFY(w.mnuSave.isEnabled());
+        QCOMPARE(w.lblCurrentGame.text(), QString("BPRJ - BPRJ revision 0"));
+        // The own profile, now written, is the one the next open reads.
+        QCOMPARE(w.Profile().path, own);
+
+        const frmAbout about(&w, StringTable::English(), w.Profile(),
+                             TableLines(w.Session().rom, StringTable::English()));
+        QCOMPARE(about.lblTables.text(), QString("SpriteBank: 00001000 (structure)\n"
+                                                 "SpritePaletteHeaders: 00000800 (structure)\n"
+                                                 "SpritePointers: 00000400 (structure)\n"
+                                                 "SpritePointerCount: 20"));
+        const QFontMetrics metrics = about.lblTables.fontMetrics();
+        QVERIFY(metrics
+                    .boundingRect(about.lblTables.rect(), Qt::AlignLeft | Qt::AlignTop,
+                                  about.lblTables.text())
+                    .height() <= about.lblTables.height());
     }
 
     void aboutBoxNamesTheProfilesInUse() {

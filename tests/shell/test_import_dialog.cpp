@@ -138,6 +138,7 @@ class ImportDialogTest : public QObject {
         QCOMPARE(d.form.cmdLoad.geometry(), QRect(Px(308), Px(2520), Px(1455), Px(375)));
         QCOMPARE(d.form.ImportPic.geometry(), QRect(Px(2108), Px(2400), Px(1815), Px(255)));
         QCOMPARE(d.form.ImportPal.geometry(), QRect(Px(2108), Px(2760), Px(1815), Px(255)));
+        QCOMPARE(d.form.ImportByIndex.geometry(), QRect(Px(2108), Px(3120), Px(1815), Px(255)));
         QCOMPARE(d.form.cmdSave.geometry(), QRect(Px(548), Px(3480), Px(1335), Px(375)));
         QCOMPARE(d.form.cmdCancel.geometry(), QRect(Px(2108), Px(3480), Px(1335), Px(375)));
         for (const QWidget* control :
@@ -148,12 +149,14 @@ class ImportDialogTest : public QObject {
         QCOMPARE(d.form.cmdLoad.text(), QStringLiteral("Load sprite"));
         QCOMPARE(d.form.ImportPic.text(), QStringLiteral("Import image"));
         QCOMPARE(d.form.ImportPal.text(), QStringLiteral("Import palette"));
+        QCOMPARE(d.form.ImportByIndex.text(), QStringLiteral("Import by index"));
         QCOMPARE(d.form.cmdSave.text(), QStringLiteral("Save"));
         QCOMPARE(d.form.cmdCancel.text(), QStringLiteral("Cancel"));
         QVERIFY(d.Empty());
         QVERIFY(d.form.cmdLoad.isEnabled() && d.form.cmdCancel.isEnabled());
         QVERIFY(d.form.ImportPic.isChecked());
         QVERIFY(!d.form.ImportPal.isChecked());
+        QVERIFY(!d.form.ImportByIndex.isChecked() && !d.form.ImportByIndex.isEnabled());
     }
 
     void matchingBitmapBecomesReadyWithADoubledPreview() {
@@ -205,6 +208,8 @@ class ImportDialogTest : public QObject {
         QVERIFY(d.Ready());
         d.form.ImportPic.setChecked(image);
         d.form.ImportPal.setChecked(palette);
+        // The ROM's colours are none of the file's: only its indices can be taken.
+        d.form.ImportByIndex.setChecked(true);
         d.form.cmdSave.click();
 
         std::vector<std::uint8_t> expected = frame.original;
@@ -402,6 +407,7 @@ class ImportDialogTest : public QObject {
             o.user.files.push_back(QString::fromStdString(bitmap.string()));
             dialog.cmdLoad.click();
             QVERIFY(dialog.cmdSave.isEnabled());
+            dialog.ImportByIndex.setChecked(true);
             dialog.cmdSave.click();
         });
         QCOMPARE(o.FrameBytes(0, 0), Tiles(Pattern(16, 32), 16, 32));
@@ -440,6 +446,7 @@ class ImportDialogTest : public QObject {
         RunImportDialog(o, [&](frmBMPImport& dialog) {
             o.user.files.push_back(QString::fromStdString(bitmap.string()));
             dialog.cmdLoad.click();
+            dialog.ImportByIndex.setChecked(true);
             dialog.cmdSave.click();
         });
         QCOMPARE(o.user.messages.size(), std::size_t{3});
@@ -460,12 +467,69 @@ class ImportDialogTest : public QObject {
         QVERIFY(!o.window->isVisible());
     }
 
+    void aFileInOtherColoursIsRefusedUnlessTakenByIndex() {
+        Frame frame(16, 32);
+        Dialog d(frame.session);
+        d.Load(frame.Bitmap4("sprite.bmp", 16, 32));
+        QVERIFY(d.Ready() && d.form.ImportByIndex.isEnabled());
+        d.form.cmdSave.click();
+        QCOMPARE(d.user.messages.size(), std::size_t{1});
+        QVERIFY(d.user.messages.front().text.startsWith(
+            QStringLiteral("Error during bitmap loading.\r\npixel (0, 0) has colour #00FF00, which "
+                           "is not in the sprite's palette.")));
+        QCOMPARE(frame.RomBytes(), frame.original);
+    }
+
+    void aFolderOrAFifoIsNamedInsteadOfCompared() {
+        Frame frame(16, 32);
+        std::filesystem::create_directory(frame.dir / "folder.bmp");
+        QCOMPARE(::mkfifo((frame.dir / "fifo.png").c_str(), 0600), 0);
+        for (const auto& [name, what] :
+             {std::pair{"folder.bmp", "a folder"}, {"fifo.png", "a FIFO"}}) {
+            Dialog d(frame.session);
+            const QString path = QString::fromStdString((frame.dir / name).string());
+            d.Load(path);
+            QVERIFY(d.Empty());
+            QCOMPARE(d.user.messages.size(), std::size_t{1});
+            QCOMPARE(d.user.messages.front().text,
+                     QStringLiteral("Error during bitmap loading.\r\n") + path +
+                         QStringLiteral(" is ") + QString::fromLatin1(what) +
+                         QStringLiteral(", not a regular file."));
+        }
+    }
+
+    void aPaletteOtherSpritesUseIsImportedOnlyOnceConfirmed() {
+        OpenedGame o;
+        const std::filesystem::path bitmap = o.game.Folder() / "sprite0.bmp";
+        test::WriteBitmap4(bitmap, 16, 32, Pattern(16, 32), Colors());
+        const std::vector<std::uint8_t> before = test::ReadBytes(o.game.Rom());
+        RunImportDialog(o, [&](frmBMPImport& dialog) {
+            o.user.files.push_back(QString::fromStdString(bitmap.string()));
+            dialog.cmdLoad.click();
+            dialog.ImportPal.setChecked(true);
+            o.user.answers = {Answer::No};
+            dialog.cmdSave.click();
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(test::ReadBytes(o.game.Rom()), before);
+            o.user.answers = {Answer::Yes};
+            dialog.cmdSave.click();
+        });
+        // Sprites 2 to 5 name palette 0 too.
+        QCOMPARE(o.user.messages.size(), std::size_t{2});
+        QCOMPARE(o.user.messages[0].text,
+                 QStringLiteral("The palette is shared: importing it also changes 4 sprites that "
+                                "use palette 0. Import it?"));
+        QVERIFY(o.user.messages[0].buttons == Buttons::YesNo);
+        QCOMPARE(o.FrameBytes(0, 0), Tiles(Pattern(16, 32), 16, 32));
+    }
+
     void speaksTheTableLanguage() {
         Frame frame(16, 16);
         Dialog d(frame.session, StringTable::ForLanguage("de"));
         QCOMPARE(d.form.windowTitle(), QStringLiteral("Bitmap-Import"));
         QCOMPARE(d.form.cmdLoad.text(), QStringLiteral("Sprite laden"));
         QCOMPARE(d.form.ImportPal.text(), QStringLiteral("Palette einlesen"));
+        QCOMPARE(d.form.ImportByIndex.text(), QStringLiteral("Nach Index"));
         QCOMPARE(d.form.cmdCancel.text(), QStringLiteral("Abbrechen"));
         d.Load(frame.Bitmap4("sprite.bmp", 16, 32));
         QCOMPARE(d.user.fileRequests.front().title, QStringLiteral("Bitmap laden..."));

@@ -250,12 +250,16 @@ void LocalizationTest::messagesAndTitlesComeFromTheTable() {
     window.mnuReadme.trigger();
     QCOMPARE(user.fileRequests.size(), std::size_t{1});
     QCOMPARE(user.fileRequests[0].title, QStringLiteral("ROM-Datei öffnen..."));
-    QCOMPARE(user.messages.size(), std::size_t{2});
+    QCOMPARE(user.messages.size(), std::size_t{3});
+    // The profile that is not there is named first.
     QCOMPARE(user.messages[0].text,
-             QStringLiteral("Fehler beim Laden der INI-Einstellungen für dieses Spiel..."));
-    QVERIFY2(user.messages[1].text.startsWith(QStringLiteral("Die Datei ")) &&
-                 user.messages[1].text.endsWith(QStringLiteral(" konnte nicht geöffnet werden.")),
-             qPrintable(user.messages[1].text));
+             QString::fromStdString((folder / "Sprites.ini").string()) +
+                 QStringLiteral(" existiert nicht.\r\nFehler beim Laden der INI-Einstellungen "
+                                "für dieses Spiel..."));
+    QCOMPARE(user.messages[1].text, QStringLiteral("Die Sprite-Tabellen in diesem ROM suchen?"));
+    QVERIFY2(user.messages[2].text.startsWith(QStringLiteral("Die Datei ")) &&
+                 user.messages[2].text.endsWith(QStringLiteral(" konnte nicht geöffnet werden.")),
+             qPrintable(user.messages[2].text));
 }
 
 void LocalizationTest::captionsFitTheirControls_data() {

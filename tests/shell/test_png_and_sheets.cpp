@@ -119,7 +119,9 @@ class PngAndSheetsTest : public QObject {
         o.window->mnuImportSheet.trigger();
         QCOMPARE(o.user.fileRequests.back().title, QString("Loading Sprite Sheet..."));
         QCOMPARE(o.user.messages.size(), std::size_t{1});
-        QCOMPARE(o.user.messages[0].text, QString("Import the sheet's palette as well?"));
+        // Sprites 0 and 2 to 5 use palette 0: the question says how far it reaches.
+        QCOMPARE(o.user.messages[0].text,
+                 QString("Palette 0 is used by 5 sprites\r\nImport the sheet's palette as well?"));
         QVERIFY(o.user.messages[0].buttons == Buttons::YesNo);
         // Frames past the sprite's last one kept their blank bytes: only the sheet's were written.
         const auto after = ReadBytes(o.game.Rom());

@@ -48,6 +48,16 @@ SyntheticGame& SyntheticGame::MovedHeader(int slot, std::uint8_t paletteNumber) 
     return *this;
 }
 
+SyntheticGame& SyntheticGame::GameLikeHeaders() {
+    gameLikeHeaders_ = true;
+    return *this;
+}
+
+SyntheticGame& SyntheticGame::CodeReferences() {
+    codeReferences_ = true;
+    return *this;
+}
+
 std::uint32_t SyntheticGame::PointerTo(std::int64_t offset) {
     return kRomBase + static_cast<std::uint32_t>(offset);
 }
@@ -108,7 +118,7 @@ RomImage SyntheticGame::Build() const {
         const int sprite = static_cast<int>(i);
         const auto h = static_cast<std::size_t>(HeaderOffset(sprite));
         rom.Fill(h, 36, 0)
-            .U16(h, static_cast<std::uint16_t>(0x1000 + sprite))
+            .U16(h, gameLikeHeaders_ ? 0xFFFF : static_cast<std::uint16_t>(0x1000 + sprite))
             .U8(h + 2, s.paletteNumber)
             .U16(h + 8, static_cast<std::uint16_t>(s.width))
             .U16(h + 10, static_cast<std::uint16_t>(s.height))
@@ -129,6 +139,11 @@ RomImage SyntheticGame::Build() const {
     for (std::size_t id = 0; id < pointers_.size(); ++id) {
         rom.U32(static_cast<std::size_t>(kSpritePointers) + 4 * id, pointers_[id]);
     }
+    if (codeReferences_) {
+        rom.U32(kSpritePointersRef, PointerTo(kSpritePointers))
+            .U32(kPaletteTableRef, PointerTo(kPaletteTable))
+            .U32(kPaletteTableSecondRef, PointerTo(kPaletteTable));
+    }
     if (moved_) {
         const auto from = static_cast<std::size_t>(HeaderOffset(moved_->first));
         const auto to = static_cast<std::size_t>(MovedHeaderOffset());
@@ -148,7 +163,11 @@ std::string SyntheticGame::Profile(const std::string& name) const {
            (pointers_.empty()
                 ? std::string()
                 : "SpritePointers=" + std::to_string(kSpritePointers) +
-                      "\nSpritePointerCount=" + std::to_string(pointers_.size()) + "\n");
+                      "\nSpritePointerCount=" + std::to_string(pointers_.size()) + "\n") +
+           (codeReferences_
+                ? "SpritePointersRef=" + std::to_string(kSpritePointersRef) +
+                      "\nSpritePaletteHeadersRef=" + std::to_string(kPaletteTableRef) + "\n"
+                : std::string());
 }
 
 SyntheticGame::Files SyntheticGame::WriteTo(const TempDir& dir) const {
@@ -193,6 +212,63 @@ SyntheticGame ShuffledGameIds() {
                          SyntheticGame::PointerTo(game.MovedHeaderOffset()), kBadSpritePointer,
                          SyntheticGame::PointerTo(game.HeaderOffset(2))});
     return game;
+}
+
+SyntheticGame ScannableGame(int sprites, const std::string& gameCode) {
+    SyntheticGame game(gameCode);
+    game.AddPalette(0).AddPalette(1).AddPalette(2);
+    std::vector<std::uint32_t> pointers;
+    for (int i = 0; i < sprites; ++i) {
+        game.AddSprite({16, 16, static_cast<std::uint8_t>(i % 3), 0, 1});
+        pointers.push_back(SyntheticGame::PointerTo(game.HeaderOffset(i)));
+    }
+    game.SpritePointers(std::move(pointers)).GameLikeHeaders().CodeReferences();
+    return game;
+}
+
+RomImage GameHack::MovePointerTable(const SyntheticGame& game, int gameIds, int added,
+                                    std::uint8_t newPaletteNumber) {
+    RomImage rom = game.Build();
+    rom.Fill(static_cast<std::size_t>(rom.Data().size()),
+             static_cast<std::size_t>(kEnd) - rom.Data().size(), 0xFF);
+    const auto from = rom.Data().begin() + SyntheticGame::kSpritePointers;
+    const std::vector<std::uint8_t> own(from, from + 4 * gameIds);
+    rom.Bytes(kMovedPointers, own);
+    for (int k = 0; k < added; ++k) {
+        const auto id = static_cast<std::size_t>(kMovedPointers + 4 * (gameIds + k));
+        const auto h = static_cast<std::size_t>(NewHeaderOffset(k));
+        const auto e = static_cast<std::size_t>(kNewFrames + 8 * k);
+        rom.U32(id, SyntheticGame::PointerTo(NewHeaderOffset(k)))
+            .Fill(h, 36, 0)
+            .U16(h, 0xFFFF)
+            .U8(h + 2, newPaletteNumber)
+            .U16(h + 8, 16)
+            .U16(h + 10, 16)
+            .U32(h + 28, SyntheticGame::PointerTo(static_cast<std::int64_t>(e)))
+            .U32(e, SyntheticGame::PointerTo(NewTilesOffset(k)))
+            .U16(e + 4, 128)
+            .U16(e + 6, 0);
+        for (std::int64_t i = 0; i < 128; ++i) {
+            rom.U8(static_cast<std::size_t>(NewTilesOffset(k) + i), NewTileByte(k, i));
+        }
+    }
+    rom.U32(SyntheticGame::kSpritePointersRef, SyntheticGame::PointerTo(kMovedPointers));
+    return rom;
+}
+
+void GameHack::MovePaletteTable(RomImage& rom, int palettes, std::uint8_t tag) {
+    const auto from = rom.Data().begin() + SyntheticGame::kPaletteTable;
+    const std::vector<std::uint8_t> own(from, from + 8 * palettes);
+    const auto added = static_cast<std::size_t>(kMovedPalettes + 8 * palettes);
+    rom.Bytes(kMovedPalettes, own)
+        .U32(added, SyntheticGame::PointerTo(kNewColours))
+        .U16(added + 4, tag)
+        .U16(added + 6, 0)
+        .Fill(added + 8, 8, 0);
+    for (int c = 0; c < 16; ++c) {
+        rom.U16(static_cast<std::size_t>(kNewColours + 2 * c), NewColour(c));
+    }
+    rom.U32(SyntheticGame::kPaletteTableRef, SyntheticGame::PointerTo(kMovedPalettes));
 }
 
 std::string WorkedExampleProfile() {

@@ -28,6 +28,11 @@ class SyntheticGame {
     static constexpr std::int64_t kPaletteTable = 0x800;
     static constexpr std::int64_t kSpriteBank = 0x1000;
     static constexpr std::int64_t kSpritePointers = 0x400;
+    // The words of the "game's code" that CodeReferences writes: one naming the pointer table,
+    // two naming the palette table (the lower one is its Ref).
+    static constexpr std::int64_t kSpritePointersRef = 0x200;
+    static constexpr std::int64_t kPaletteTableRef = 0x208;
+    static constexpr std::int64_t kPaletteTableSecondRef = 0x240;
 
     explicit SyntheticGame(std::string gameCode = "BPRE", std::uint8_t revision = 0);
 
@@ -43,6 +48,11 @@ class SyntheticGame {
     // bytes 0x2000 and palette number `paletteNumber` to tell it apart.
     SyntheticGame& MovedHeader(int slot, std::uint8_t paletteNumber);
     std::int64_t MovedHeaderOffset() const { return TilesEnd() + 0x40; }
+    // Starter bytes FFFF, as the games' own headers have them (the table finder looks for them).
+    SyntheticGame& GameLikeHeaders();
+    // The code words naming the pointer table and the palette table; the profile then carries
+    // SpritePointersRef and SpritePaletteHeadersRef.
+    SyntheticGame& CodeReferences();
     // The GBA pointer of a file offset, as the pointer table stores it.
     static std::uint32_t PointerTo(std::int64_t offset);
 
@@ -76,7 +86,14 @@ class SyntheticGame {
     std::vector<SyntheticSprite> sprites_;
     std::vector<std::uint32_t> pointers_;
     std::optional<std::pair<int, std::uint8_t>> moved_;
+    bool gameLikeHeaders_ = false;
+    bool codeReferences_ = false;
 };
+
+// A game the table finder can find: `sprites` 16x16 sprites with game-like headers (palette
+// numbers 0, 1, 2 in turn), three palettes, a pointer table whose game ID i names slot i, and
+// the code words naming both tables.
+SyntheticGame ScannableGame(int sprites = 20, const std::string& gameCode = "BPRE");
 
 // A BPRE game numbered by its pointer table as the real games are, not slot by slot:
 // slots 0 to 3 (16x16, 16x32, 32x32, 16x16 with palette numbers 0, 1, 2, 3; slot 1 with 3
@@ -85,6 +102,34 @@ class SyntheticGame {
 // Slot 3 belongs to no game ID.
 SyntheticGame ShuffledGameIds();
 inline constexpr std::uint32_t kBadSpritePointer = 0x00000010;
+
+// A hack of a ScannableGame grown past 16 MiB, as hacks that add sprites and palettes are:
+// the pointer table moved to kMovedPointers with `added` new game IDs after the game's own,
+// naming new 16x16 headers (palette number `newPaletteNumber`) whose frame 0 tiles lie above
+// 16 MiB too, and the code word at kSpritePointersRef changed to the moved table.
+struct GameHack {
+    static constexpr std::int64_t kMovedPointers = 0x1000000;
+    static constexpr std::int64_t kNewHeaders = 0x1000400;
+    static constexpr std::int64_t kNewFrames = 0x1000800;
+    static constexpr std::int64_t kNewTiles = 0x1001000;
+    static constexpr std::int64_t kMovedPalettes = 0x1002000;
+    static constexpr std::int64_t kNewColours = 0x1002100;
+    static constexpr std::int64_t kEnd = 0x1003000;
+
+    static std::int64_t NewHeaderOffset(int k) { return kNewHeaders + 36 * k; }
+    static std::int64_t NewTilesOffset(int k) { return kNewTiles + 128 * k; }
+    static std::uint8_t NewTileByte(int k, std::int64_t i) {
+        return static_cast<std::uint8_t>(0xA0 + k * 13 + i * 3);
+    }
+    static std::uint16_t NewColour(int c) { return static_cast<std::uint16_t>(0x7C00 | c); }
+
+    static RomImage MovePointerTable(const SyntheticGame& game, int gameIds, int added,
+                                     std::uint8_t newPaletteNumber = 0);
+    // The palette table moved to kMovedPalettes with the game's `palettes` entries and one more,
+    // tag `tag`, whose 16 colours are NewColour(0 to 15); the code word at kPaletteTableRef
+    // changed to it.
+    static void MovePaletteTable(RomImage& rom, int palettes, std::uint8_t tag);
+};
 
 // The ROM of the worked example of the sprite records: sprite 5 of a table at 3A0000 with its
 // frame 2 at 3B1200 and palette number 3 in entry 2 of the table at 3A4000; game code BPRE.
