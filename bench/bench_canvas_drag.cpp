@@ -6,21 +6,12 @@
 
 #include <vector>
 
+#include "copying_views.h"
 #include "display/sprite_editor.h"
 
 namespace {
 
-class CopyingViews : public kestrel::ViewSink {
-  public:
-    void DrawPixels(std::span<const std::int32_t> pixels, kestrel::View, std::int32_t,
-                    std::int32_t) override {
-        last_.assign(pixels.begin(), pixels.end());
-        benchmark::DoNotOptimize(last_.data());
-    }
-
-  private:
-    std::vector<std::int32_t> last_;
-};
+using kestrel::bench::CopyingViews;
 
 float Middle(int n) {
     return static_cast<float>(n * 16 + 8);

@@ -1,5 +1,6 @@
 // CPU cost of Next Frame through the real window on a 64 x 64 frame: the load from the ROM, the
-// decode and the three views (frame, tile canvas, palette) drawn on the offscreen platform.
+// decode and the three views (frame, tile canvas, palette) drawn on the offscreen platform; and
+// the same with the frame editor open, which reads every frame of the sprite for its strip.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,12 +11,16 @@ namespace {
 
 using kestrel::bench::ShellBench;
 
-void BM_NextFrame64x64(benchmark::State& state) {
+// Steps through frames 0 to 6 of the 64 x 64 sprite, with the frame editor open or not.
+void StepFrames(benchmark::State& state, bool frameEditorOpen) {
     ShellBench bench;
     if (!kestrel::bench::OpenSprite64(bench, state)) {
         return;
     }
     kestrel::frmKestrel& window = bench.window;
+    if (frameEditorOpen) {
+        window.mnuFrameEditor.trigger();
+    }
     QCoreApplication::processEvents();
     for (auto _ : state) {
         window.mnuNextFrame.trigger();
@@ -29,7 +34,16 @@ void BM_NextFrame64x64(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_NextFrame64x64(benchmark::State& state) {
+    StepFrames(state, false);
+}
 BENCHMARK(BM_NextFrame64x64)->Unit(benchmark::kMicrosecond);
+
+void BM_NextFrame64x64WithFrameEditor(benchmark::State& state) {
+    StepFrames(state, true);
+}
+BENCHMARK(BM_NextFrame64x64WithFrameEditor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextFrame64x64)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()

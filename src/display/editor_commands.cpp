@@ -247,14 +247,14 @@ void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
         return;
     }
     const LoadedSprite& sprite = session_.sprite;
-    // By game ID the slot label reads "-" for a header outside the block, which counts as 0.
+    // By game ID a header outside the block has no slot (its label reads "-"), which counts as 0.
     const int index = after ? (sprite.GameIds.empty() ? 0 : sprite.GameIds.front())
-                            : FieldValue(sprite.texts.lblSpriteNumber);
+                            : sprite.HeaderSlot.value_or(0);
     session_.IndexByGameId = byGameId;
     fields.index = std::to_string(index);
     fields.frame = "0";
     Go(fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
 }
 
 void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
@@ -264,7 +264,43 @@ void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
     fields.index = std::to_string(index);
     fields.frame = "0";
     Go(fields);
-    session_.Changed = false;
+    editor_.Document().SetChanged(false, nullptr);
+}
+
+void EditorCommands::GoToFrame(std::uint8_t frame, NavigatorFields& fields) {
+    if (!OfferToSave(Before::Step, fields)) {
+        return;
+    }
+    fields.frame = std::to_string(frame);
+    Go(fields);
+    editor_.Document().SetChanged(false, nullptr);
+}
+
+void EditorCommands::CopyFrameToNext(NavigatorFields& fields) {
+    const LoadedSprite& sprite = session_.sprite;
+    const std::vector<std::uint8_t> pixels = sprite.Pixels;
+    const auto index = sprite.DecodedIndex;
+    const std::uint8_t frame = sprite.DecodedFrame;
+    GuardedStep(Step::NextFrame, fields);
+    if (sprite.DecodedIndex != index || sprite.DecodedFrame == frame ||
+        sprite.Pixels.size() != pixels.size()) {
+        return;
+    }
+    SpriteDocument& document = editor_.Document();
+    bool changed = false;
+    {
+        EditGroup group(document, nullptr);
+        for (std::size_t i = 0; i < sprite.PixelCount(); ++i) {
+            if (sprite.Pixels[i] != pixels[i]) {
+                document.PaintPixel(i, pixels[i], nullptr);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        document.SetChanged(true, nullptr);
+        document.EnableUndoIfApplied(nullptr);
+    }
 }
 
 void EditorCommands::RunStep(Step step, NavigatorFields& fields) {

@@ -67,6 +67,13 @@ class EditorCommands {
     void SetIndexByGameId(bool byGameId, NavigatorFields& fields);
     // A row of the Sprite List: the question of a step, then `index` at frame 0 by Go.
     void GoToIndex(std::uint8_t index, NavigatorFields& fields);
+    // A picture of the frame editor's strip: the question of a step, then `frame` of the sprite
+    // on show by Go.
+    void GoToFrame(std::uint8_t frame, NavigatorFields& fields);
+    // "Copy Frame to Next": the next frame step (with its question), then the pixels of the
+    // frame left behind become unsaved paint of the new one, as one history entry. Nothing is
+    // copied when the step did not happen or the frames differ in size.
+    void CopyFrameToNext(NavigatorFields& fields);
 
     // Before a write: true when it may go on. When another program changed the ROM file since
     // the editor last read or wrote it, unsaved edits bring the question Reload (load the file

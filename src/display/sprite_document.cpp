@@ -24,13 +24,59 @@ void SpriteDocument::Notify(const DocumentChange& change, const DocumentObserver
     }
 }
 
-void SpriteDocument::NotifyStep(const HistoryStep& step, const DocumentObserver* source) {
-    if (step.kind == HistoryEntry::Kind::Colour) {
-        Notify({DocumentChange::What::Palette}, source);
-    } else {
-        Notify({DocumentChange::What::Pixels, static_cast<std::int32_t>(step.index / kTilePixels)},
-               source);
+void SpriteDocument::NotifySteps(std::span<const HistoryStep> steps,
+                                 const DocumentObserver* source) {
+    std::vector<std::int32_t> tiles;
+    bool palette = false;
+    for (const HistoryStep& step : steps) {
+        if (step.kind == HistoryEntry::Kind::Colour) {
+            palette = true;
+        } else {
+            tiles.push_back(static_cast<std::int32_t>(step.index / kTilePixels));
+        }
     }
+    std::sort(tiles.begin(), tiles.end());
+    tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
+    if (palette) {
+        Notify({DocumentChange::What::Palette}, source);
+    }
+    for (const std::int32_t tile : tiles) {
+        Notify({DocumentChange::What::Pixels, tile}, source);
+    }
+}
+
+void SpriteDocument::Record(const HistoryEntry& entry, const DocumentObserver* source) {
+    if (groupDepth_ > 0) {
+        groupChanges_.push_back(entry);
+        return;
+    }
+    history_.Push(entry);
+    const HistoryStep step{entry.kind, entry.index, entry.newValue};
+    NotifySteps(std::span(&step, 1), source);
+}
+
+void SpriteDocument::ShowGroup(const DocumentObserver* source) {
+    std::vector<HistoryStep> steps;
+    steps.reserve(groupChanges_.size() - groupShown_);
+    for (std::size_t i = groupShown_; i < groupChanges_.size(); ++i) {
+        const HistoryEntry& change = groupChanges_[i];
+        steps.push_back({change.kind, change.index, change.newValue});
+    }
+    groupShown_ = groupChanges_.size();
+    NotifySteps(steps, source);
+}
+
+void SpriteDocument::CloseGroup(const DocumentObserver* source) {
+    if (--groupDepth_ > 0) {
+        return;
+    }
+    ShowGroup(source);
+    if (!groupOutdated_) {
+        history_.PushGroup(groupChanges_);
+    }
+    groupChanges_.clear();
+    groupShown_ = 0;
+    groupOutdated_ = false;
 }
 
 bool SpriteDocument::PaintPixel(std::size_t index, std::uint8_t colour,
@@ -41,8 +87,7 @@ bool SpriteDocument::PaintPixel(std::size_t index, std::uint8_t colour,
     }
     const std::uint8_t old = sprite.Pixels[index];
     sprite.Pixels[index] = colour;
-    history_.Push({HistoryEntry::Kind::Pixel, static_cast<std::uint32_t>(index), old, colour});
-    NotifyStep({HistoryEntry::Kind::Pixel, static_cast<std::uint32_t>(index), colour}, source);
+    Record({HistoryEntry::Kind::Pixel, static_cast<std::uint32_t>(index), old, colour}, source);
     return true;
 }
 
@@ -55,11 +100,9 @@ bool SpriteDocument::SetColour(std::size_t slot, std::int16_t value,
     const auto old = static_cast<std::uint16_t>(sprite.Palette[slot]);
     sprite.Palette[slot] = value;
     sprite.PaletteEdited = true;
-    history_.Push({HistoryEntry::Kind::Colour, static_cast<std::uint32_t>(slot), old,
-                   static_cast<std::uint16_t>(value)});
-    NotifyStep({HistoryEntry::Kind::Colour, static_cast<std::uint32_t>(slot),
-                static_cast<std::uint16_t>(value)},
-               source);
+    Record({HistoryEntry::Kind::Colour, static_cast<std::uint32_t>(slot), old,
+            static_cast<std::uint16_t>(value)},
+           source);
     return true;
 }
 
@@ -80,26 +123,33 @@ bool SpriteDocument::Apply(const HistoryStep& step) {
     return true;
 }
 
-std::optional<HistoryStep> SpriteDocument::Undo(const DocumentObserver* source) {
-    const auto step = history_.Undo();
-    if (step && Apply(*step)) {
-        NotifyStep(*step, source);
-    }
+std::vector<HistoryStep> SpriteDocument::Replay(std::vector<HistoryStep> steps,
+                                                const DocumentObserver* source) {
+    std::erase_if(steps, [this](const HistoryStep& step) { return !Apply(step); });
+    NotifySteps(steps, source);
     Notify({DocumentChange::What::History}, source);
-    return step;
+    return steps;
 }
 
-std::optional<HistoryStep> SpriteDocument::Redo(const DocumentObserver* source) {
-    const auto step = history_.Redo();
-    if (step && Apply(*step)) {
-        NotifyStep(*step, source);
+std::vector<HistoryStep> SpriteDocument::Undo(const DocumentObserver* source) {
+    // An action still going on (a stroke with the button held) is not yet an entry to go back
+    // behind.
+    if (groupDepth_ > 0) {
+        return {};
     }
-    Notify({DocumentChange::What::History}, source);
-    return step;
+    return Replay(history_.Undo(), source);
+}
+
+std::vector<HistoryStep> SpriteDocument::Redo(const DocumentObserver* source) {
+    if (groupDepth_ > 0) {
+        return {};
+    }
+    return Replay(history_.Redo(), source);
 }
 
 void SpriteDocument::ClearHistory(const DocumentObserver* source) {
     history_.Clear();
+    groupOutdated_ = groupDepth_ > 0;
     Notify({DocumentChange::What::History}, source);
 }
 
@@ -115,6 +165,19 @@ void SpriteDocument::SetChanged(bool changed, const DocumentObserver* source) {
 
 void SpriteDocument::FrameLoaded(const DocumentObserver* source) {
     Notify({DocumentChange::What::Frame}, source);
+}
+
+EditGroup::EditGroup(SpriteDocument& document, const DocumentObserver* source)
+    : document_(document), source_(source) {
+    ++document_.groupDepth_;
+}
+
+EditGroup::~EditGroup() {
+    document_.CloseGroup(source_);
+}
+
+void EditGroup::Show() {
+    document_.ShowGroup(source_);
 }
 
 }  // namespace kestrel

@@ -4,7 +4,7 @@
 // observer calls; the view that made a change passes itself as source and is not told about it.
 
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <vector>
 
 #include "display/undo_history.h"
@@ -44,12 +44,13 @@ class SpriteDocument {
     // outside the palette.
     bool SetColour(std::size_t slot, std::int16_t value, const DocumentObserver* source);
 
-    // Takes back or re-applies one entry and returns what was written, nullopt when the command
-    // is disabled. A step whose place no longer exists in the frame is skipped.
-    std::optional<HistoryStep> Undo(const DocumentObserver* source);
-    std::optional<HistoryStep> Redo(const DocumentObserver* source);
+    // Takes back or re-applies one entry, a group whole, and returns what was written, in the
+    // order written; empty when the command is disabled or while a group is open. A step whose
+    // place no longer exists in the frame is skipped.
+    std::vector<HistoryStep> Undo(const DocumentObserver* source);
+    std::vector<HistoryStep> Redo(const DocumentObserver* source);
 
-    UndoHistory& History() { return history_; }
+    // The history changes only through the operations above and below.
     const UndoHistory& History() const { return history_; }
     // Forgets the history; the Undo and Redo commands follow.
     void ClearHistory(const DocumentObserver* source);
@@ -61,12 +62,47 @@ class SpriteDocument {
     void FrameLoaded(const DocumentObserver* source);
 
   private:
+    friend class EditGroup;
+
     bool Apply(const HistoryStep& step);
+    // Writes the steps of an undo or redo, drops those whose place is gone, and tells.
+    std::vector<HistoryStep> Replay(std::vector<HistoryStep> steps, const DocumentObserver* source);
     void Notify(const DocumentChange& change, const DocumentObserver* source);
-    void NotifyStep(const HistoryStep& step, const DocumentObserver* source);
+    // Each tile and the palette once, however many of their places the steps wrote.
+    void NotifySteps(std::span<const HistoryStep> steps, const DocumentObserver* source);
+    void Record(const HistoryEntry& entry, const DocumentObserver* source);
+    void ShowGroup(const DocumentObserver* source);
+    void CloseGroup(const DocumentObserver* source);
 
     UndoHistory history_;
     std::vector<DocumentObserver*> observers_;
+    // While an EditGroup is open: how many are nested, the changes they collected, and from
+    // which of them on the observers have not been told.
+    int groupDepth_ = 0;
+    std::vector<HistoryEntry> groupChanges_;
+    std::size_t groupShown_ = 0;
+    // The history was cleared (another frame loaded) while the group was open: its changes
+    // name places of a frame no longer there and are not recorded.
+    bool groupOutdated_ = false;
+};
+
+// Collects every pixel and colour change made through the document while it lives into one
+// history entry, recorded when it ends. The observers learn of the changes, each tile once, at
+// Show and at the end. Groups opened inside it join it.
+class EditGroup {
+  public:
+    EditGroup(SpriteDocument& document, const DocumentObserver* source);
+    EditGroup(const EditGroup&) = delete;
+    EditGroup& operator=(const EditGroup&) = delete;
+    ~EditGroup();
+
+    // Tells the observers about the changes made since the last Show, so that a stroke shows
+    // while the button is still held.
+    void Show();
+
+  private:
+    SpriteDocument& document_;
+    const DocumentObserver* source_;
 };
 
 }  // namespace kestrel

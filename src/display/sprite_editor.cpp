@@ -294,14 +294,19 @@ void SpriteEditor::CanvasClick() {
     DrawTile();
 }
 
-void SpriteEditor::Replay(const HistoryStep& step) {
-    if (step.kind == HistoryEntry::Kind::Colour) {
-        DrawPalette();
-        ShowSelectedColor();
-    } else {
+void SpriteEditor::Replay(const std::vector<HistoryStep>& steps) {
+    if (steps.empty()) {
+        return;
+    }
+    const LoadedSprite& sprite = session_.sprite;
+    for (const HistoryStep& step : steps) {
+        if (step.kind == HistoryEntry::Kind::Colour) {
+            DrawPalette();
+            ShowSelectedColor();
+            continue;
+        }
         // The undone cell becomes the current cell when it lies in the canvas's tile; an entry
         // painted into another tile by the frame editor leaves the canvas where it was.
-        const LoadedSprite& sprite = session_.sprite;
         const auto tile = static_cast<std::int32_t>(step.index / kTilePixels);
         if (tile == sprite.SelectedTile) {
             const auto inTile = static_cast<std::int32_t>(step.index % kTilePixels);
@@ -316,20 +321,16 @@ void SpriteEditor::Replay(const HistoryStep& step) {
 void SpriteEditor::Undo() {
     // A handler reached while the pixel is written must not record it again.
     Replaying_ = true;
-    const auto step = document_.Undo(this);
+    const auto steps = document_.Undo(this);
     Replaying_ = false;
-    if (step) {
-        Replay(*step);
-    }
+    Replay(steps);
 }
 
 void SpriteEditor::Redo() {
     Replaying_ = true;
-    const auto step = document_.Redo(this);
+    const auto steps = document_.Redo(this);
     Replaying_ = false;
-    if (step) {
-        Replay(*step);
-    }
+    Replay(steps);
 }
 
 void SpriteEditor::ClearUndoHistory() {

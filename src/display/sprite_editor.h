@@ -106,7 +106,7 @@ class SpriteEditor : private DocumentObserver {
     void PushHistory();
     // The cells between the last painted one and the current cell, then the current cell.
     void PaintStroke();
-    void Replay(const HistoryStep& step);
+    void Replay(const std::vector<HistoryStep>& steps);
     void ShowSelectedColor();
     // The Mouse Over swatch follows the colour of the index last under the mouse, through colour
     // edits and loads.

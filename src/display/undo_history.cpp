@@ -3,18 +3,48 @@
 namespace kestrel {
 
 UndoHistory::UndoHistory() {
-    entries_.reserve(kCapacity);
+    changes_.reserve(kCapacity);
+    ends_.reserve(kCapacity);
+}
+
+void UndoHistory::DropRedoableAndMakeRoom() {
+    ends_.resize(static_cast<std::size_t>(UndoPos_));
+    changes_.resize(ends_.empty() ? first_ : ends_.back());
+    if (UndoPos_ < kCapacity) {
+        ++UndoPos_;
+        return;
+    }
+    // The oldest entry goes; its changes are given back only once they make up half the
+    // buffer, so that dropping costs no more than recording did.
+    first_ = ends_.front();
+    ends_.erase(ends_.begin());
+    if (first_ > changes_.size() / 2) {
+        changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(first_));
+        for (std::size_t& end : ends_) {
+            end -= first_;
+        }
+        first_ = 0;
+    }
 }
 
 void UndoHistory::Push(const HistoryEntry& entry) {
-    entries_.resize(static_cast<std::size_t>(UndoPos_));
-    if (UndoPos_ == kCapacity) {
-        entries_.erase(entries_.begin());
-    } else {
-        ++UndoPos_;
+    PushGroup(std::span(&entry, 1));
+}
+
+void UndoHistory::PushGroup(std::span<const HistoryEntry> changes) {
+    if (changes.empty()) {
+        return;
     }
-    entries_.push_back(entry);
+    DropRedoableAndMakeRoom();
+    changes_.insert(changes_.end(), changes.begin(), changes.end());
+    ends_.push_back(changes_.size());
     UndoTop_ = UndoPos_;
+}
+
+std::span<const HistoryEntry> UndoHistory::EntryChanges(std::int16_t k) const {
+    const auto at = static_cast<std::size_t>(k);
+    const std::size_t begin = at == 1 ? first_ : ends_[at - 2];
+    return std::span(changes_).subspan(begin, ends_[at - 1] - begin);
 }
 
 void UndoHistory::EnableUndoIfApplied() {
@@ -23,36 +53,49 @@ void UndoHistory::EnableUndoIfApplied() {
     }
 }
 
-std::optional<HistoryStep> UndoHistory::Undo() {
+std::vector<HistoryStep> UndoHistory::Undo() {
     if (!undoEnabled_ || UndoPos_ == 0) {
-        return std::nullopt;
+        return {};
     }
     redoEnabled_ = true;
+    const auto changes = EntryChanges(UndoPos_);
     --UndoPos_;
-    const HistoryEntry& entry = entries_[static_cast<std::size_t>(UndoPos_)];
     if (UndoPos_ == 0) {
         undoEnabled_ = false;
     }
-    return HistoryStep{entry.kind, entry.index, entry.oldValue};
+    std::vector<HistoryStep> steps;
+    steps.reserve(changes.size());
+    // Last change first, so a place changed twice in one action ends at its value before it.
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        steps.push_back({it->kind, it->index, it->oldValue});
+    }
+    return steps;
 }
 
-std::optional<HistoryStep> UndoHistory::Redo() {
+std::vector<HistoryStep> UndoHistory::Redo() {
     if (!redoEnabled_ || UndoPos_ >= UndoTop_ ||
-        static_cast<std::size_t>(UndoPos_) >= entries_.size()) {
-        return std::nullopt;
+        static_cast<std::size_t>(UndoPos_) >= ends_.size()) {
+        return {};
     }
     undoEnabled_ = true;
-    const HistoryEntry& entry = entries_[static_cast<std::size_t>(UndoPos_)];
     ++UndoPos_;
+    const auto changes = EntryChanges(UndoPos_);
     if (UndoPos_ == UndoTop_) {
         redoEnabled_ = false;
     }
-    return HistoryStep{entry.kind, entry.index, entry.newValue};
+    std::vector<HistoryStep> steps;
+    steps.reserve(changes.size());
+    for (const HistoryEntry& change : changes) {
+        steps.push_back({change.kind, change.index, change.newValue});
+    }
+    return steps;
 }
 
 void UndoHistory::Clear() {
     UndoPos_ = 0;
-    entries_.clear();
+    changes_.clear();
+    ends_.clear();
+    first_ = 0;
     undoEnabled_ = false;
     redoEnabled_ = false;
 }

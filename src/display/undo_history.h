@@ -1,10 +1,12 @@
 #pragma once
 // The bounded, linear history behind Undo and Redo. An entry names what it changed by its place
 // in the frame (a pixel index into Pixels, or a palette slot), never by the canvas's tile, so
-// edits made in any view of the frame share one history.
+// edits made in any view of the frame share one history. An entry is one user action: a single
+// change (the main canvas records one per cell) or a group of them (a stroke, a fill, a paste),
+// taken back and forth whole.
 
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <vector>
 
 namespace kestrel {
@@ -32,19 +34,24 @@ class UndoHistory {
     UndoHistory();
 
     // Records an edit as the newest applied entry; entries that could have been redone are gone.
-    // At capacity the oldest entry is dropped, so the newest 1000 stay undoable. Never allocates.
+    // At capacity the oldest entry is dropped, so the newest 1000 stay undoable. A single change
+    // never allocates.
     void Push(const HistoryEntry& entry);
+    // Records the changes of one action, in the order they were made, as one entry. An empty
+    // group records nothing.
+    void PushGroup(std::span<const HistoryEntry> changes);
 
     // Enables Undo if it is disabled and an entry is applied. Pushing alone never does: the
     // canvas applies this rule before its push and again when the button is released.
     void EnableUndoIfApplied();
 
-    // The write that takes back the newest applied entry, or nullopt when Undo is disabled or
-    // nothing is applied. Enables Redo; disables Undo when the oldest entry was taken back.
-    std::optional<HistoryStep> Undo();
-    // The write that re-applies the next entry, or nullopt when Redo is disabled or nothing is
-    // left to redo. Enables Undo; disables Redo when the last entry was re-applied.
-    std::optional<HistoryStep> Redo();
+    // The writes that take back the newest applied entry, last change first; empty when Undo is
+    // disabled or nothing is applied. Enables Redo; disables Undo when the oldest entry was
+    // taken back.
+    std::vector<HistoryStep> Undo();
+    // The writes that re-apply the next entry, in their first order; empty when Redo is disabled
+    // or nothing is left to redo. Enables Undo; disables Redo when the last entry was re-applied.
+    std::vector<HistoryStep> Redo();
 
     // Forgets every entry and disables both commands.
     void Clear();
@@ -55,9 +62,16 @@ class UndoHistory {
     bool RedoEnabled() const { return redoEnabled_; }
 
   private:
-    // entries_[k - 1] is entry k; the first UndoPos_ are applied, up to UndoTop_ can be redone.
-    // UndoTop_ keeps its value through Clear, as Redo is disabled until the next push anyway.
-    std::vector<HistoryEntry> entries_;
+    void DropRedoableAndMakeRoom();
+    std::span<const HistoryEntry> EntryChanges(std::int16_t k) const;
+
+    // The changes of all entries one after another from first_ on (those before it belonged to
+    // dropped entries); ends_[k - 1] is where entry k's changes end. The first UndoPos_ entries
+    // are applied, up to UndoTop_ can be redone. UndoTop_ keeps its value through Clear, as Redo
+    // is disabled until the next push anyway.
+    std::vector<HistoryEntry> changes_;
+    std::vector<std::size_t> ends_;
+    std::size_t first_ = 0;
     std::int16_t UndoPos_ = 0;
     std::int16_t UndoTop_ = 0;
     bool undoEnabled_ = false;

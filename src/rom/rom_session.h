@@ -81,6 +81,10 @@ struct LoadedSprite {
     // The index whose header the texts show, in the numbering it was loaded with, and the game
     // IDs naming that header (none without a pointer table).
     std::optional<std::uint8_t> HeaderIndex;
+    // That header's slot in the header block (nullopt when it lies elsewhere) and the palette
+    // number it holds, as decoded: what the texts show, for the commands to use as numbers.
+    std::optional<std::uint8_t> HeaderSlot;
+    std::uint8_t HeaderPaletteNumber = 0;
     std::vector<int> GameIds;
 
     // N: the pixel elements in use (the buffer less its extra element).

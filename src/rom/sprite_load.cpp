@@ -96,6 +96,8 @@ void LoadFrame(RomSession& session, const RomView& rom, std::uint8_t index, std:
     }
     sprite.texts.lblGameId = hasTable ? GameIdsText(gameIds) : std::string();
     sprite.HeaderIndex = index;
+    sprite.HeaderSlot = slot;
+    sprite.HeaderPaletteNumber = header.PaletteNumber;
     sprite.GameIds = std::move(gameIds);
 
     std::array<std::uint8_t, kFrameEntrySize> entryBytes{};

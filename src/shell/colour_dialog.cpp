@@ -3,7 +3,6 @@
 #include <QColorDialog>
 
 #include "display/color.h"
-#include "display/field_value.h"
 #include "rom/palette_users.h"
 
 namespace kestrel {
@@ -19,11 +18,8 @@ ColourDialogBackend QtColourDialogBackend() {
 }
 
 QString PaletteUsersLine(RomSession& session, const StringTable& strings) {
-    const int number = FieldValue(session.sprite.texts.txtPaletteNumber);
-    if (number < 0 || number > 255) {
-        return {};
-    }
-    const auto users = CountPaletteUsers(session, static_cast<std::uint8_t>(number));
+    const std::uint8_t number = session.sprite.HeaderPaletteNumber;
+    const auto users = CountPaletteUsers(session, number);
     if (!users) {
         return {};
     }

@@ -358,11 +358,13 @@ void frmKestrel::BuildMenus() {
     title(mnuView, "mnuView", "&View", 10);
     add(mnuView, {{mnuReloadSprite, "mnuReloadSprite", "Reload sprite", 11, Qt::Key_F5},
                   {mnuSeparator3, "mnuSeparator3", "-", 0, {}},
-                  {mnuPrevIndex, "mnuPrevIndex", "Previous Index", 12, {}},
-                  {mnuNextIndex, "mnuNextIndex", "Next Index", 13, {}},
+                  {mnuPrevIndex, "mnuPrevIndex", "Previous Index", 12,
+                   QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                  {mnuNextIndex, "mnuNextIndex", "Next Index", 13,
+                   QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
                   {mnuSeparator4, "mnuSeparator4", "-", 0, {}},
-                  {mnuPrevFrame, "mnuPrevFrame", "Previous Frame", 14, {}},
-                  {mnuNextFrame, "mnuNextFrame", "Next Frame", 15, {}},
+                  {mnuPrevFrame, "mnuPrevFrame", "Previous Frame", 14, Qt::Key_PageUp},
+                  {mnuNextFrame, "mnuNextFrame", "Next Frame", 15, Qt::Key_PageDown},
                   {mnuSeparator6, "mnuSeparator6", "-", 0, {}},
                   {mnuSpriteList, "mnuSpriteList", "Sprite List", 1602, {}},
                   {mnuSepFrameWindows, "mnuSepFrameWindows", "-", 0, {}},
@@ -558,8 +560,29 @@ void frmKestrel::mnuEditColor_Click() {
 void frmKestrel::mnuFrameEditor_Click() {
     if (!frameEditor_) {
         frameEditor_ = std::make_unique<FrameEditor>(this, document_, editor_, strings_);
-        connect(frameEditor_.get(), &FrameEditor::Edited, this, &frmKestrel::ShowState);
-        PlaceWindow(*frameEditor_, this, {animationPreview_.get(), spriteList_.get()});
+        FrameEditor* editor = frameEditor_.get();
+        connect(editor, &FrameEditor::Edited, this, &frmKestrel::ShowState);
+        // The main window's commands keep their keys while the frame editor has the focus.
+        editor->addActions({&mnuUndo, &mnuRedo, &mnuSave, &mnuOpen, &mnuReloadSprite,
+                            &mnuFrameEditor, &mnuAnimation, &mnuPrevFrame, &mnuNextFrame,
+                            &mnuPrevIndex, &mnuNextIndex});
+        connect(editor, &FrameEditor::ColourEditRequested, this, [this, editor](int slot) {
+            EditPaletteColour(editor, editor_, strings_, backends_.colours,
+                              static_cast<std::uint8_t>(slot));
+            ShowState();
+        });
+        connect(editor, &FrameEditor::FrameChosen, this, [this](int frame) {
+            RunCommand([this, frame](NavigatorFields& f) {
+                commands_.GoToFrame(static_cast<std::uint8_t>(frame), f);
+            });
+        });
+        connect(editor, &FrameEditor::CopyToNextRequested, this, [this] {
+            RunCommand([this](NavigatorFields& f) { commands_.CopyFrameToNext(f); });
+        });
+        connect(editor, &FrameEditor::PasteRefused, this, [this](const QString& text) {
+            Tell({Message::Icon::Warning, text.toStdString()});
+        });
+        PlaceWindow(*editor, this, {animationPreview_.get(), spriteList_.get()});
     }
     frameEditor_->show();
     frameEditor_->raise();
@@ -871,6 +894,9 @@ void frmKestrel::ShowState() {
     picMouseOverColor.SetBackColor(FromScreenColour(editor_.MouseOverColorSwatch()));
     mnuUndo.setEnabled(editor_.UndoEnabled());
     mnuRedo.setEnabled(editor_.RedoEnabled());
+    if (frameEditor_) {
+        frameEditor_->ShowEditorState();
+    }
     ShowTitle();
 }
 

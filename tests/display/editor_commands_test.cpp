@@ -174,6 +174,40 @@ TEST_F(EditorCommandsTest, GuardedStepOffersToSaveFirst) {
     EXPECT_FALSE(editor.UndoEnabled());
 }
 
+// The frame strip's click asks like a step; "Copy Frame to Next" steps (with the same question)
+// and makes the frame left behind unsaved paint of the next, one entry; at the last frame, where
+// the step goes nowhere, nothing is copied.
+TEST_F(EditorCommandsTest, FrameStripAndCopyFrameToNext) {
+    fields = {"1", "0"};
+    commands.Go(fields);
+    Paint();
+    prompt.answers = {Answer::No};
+    commands.GoToFrame(7, fields);
+    EXPECT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(fields.frame, "7");
+    EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(1, 7));
+    EXPECT_FALSE(session.Changed);
+
+    Paint();
+    const std::vector<std::uint8_t> frame7 = session.sprite.Pixels;
+    prompt.answers = {Answer::No};
+    commands.CopyFrameToNext(fields);
+    EXPECT_EQ(fields.frame, "8");
+    EXPECT_EQ(LoadedOffset(), game.GraphicsOffset(1, 8));
+    EXPECT_EQ(session.sprite.Pixels, frame7);
+    EXPECT_TRUE(session.Changed) << "unsaved paint of frame 8";
+    EXPECT_EQ(editor.History().UndoPos(), 1);
+    EXPECT_NE(Tiles(1, 8), Tiles(1, 7)) << "nothing written yet";
+    editor.Undo();
+    EXPECT_NE(session.sprite.Pixels, frame7);
+    editor.Redo();
+
+    prompt.answers = {Answer::No};
+    commands.CopyFrameToNext(fields);
+    EXPECT_EQ(fields.frame, "8") << "8 is the last frame";
+    EXPECT_FALSE(session.Changed) << "the answer No dropped the paint; nothing came back";
+}
+
 TEST_F(EditorCommandsTest, GoCapsToTheSpritesLastFrameAndAsksNothing) {
     Paint();
     fields = {"1", "20"};

@@ -96,5 +96,87 @@ TEST_F(DocumentTest, PaintFromAnotherViewRedrawsTheCanvasOnlyForItsTile) {
     EXPECT_EQ(other.Count(DocumentChange::What::Pixels), 2);
 }
 
+// One action's changes, the same pixel twice among them and a colour, go back and forth as one
+// entry, byte-identical; the other views hear of each tile once; the canvas's own paint beside it
+// stays one entry per cell.
+TEST_F(DocumentTest, GroupIsOneEntryUndoneWhole) {
+    ClickCell(0, 0, kLeftButton);
+    const std::vector<std::uint8_t> pixelsBefore = session.sprite.Pixels;
+    const auto paletteBefore = session.sprite.Palette;
+    other.changes.clear();
+    {
+        EditGroup group(document, nullptr);
+        document.PaintPixel(70, 5, nullptr);
+        document.PaintPixel(71, 5, nullptr);
+        document.PaintPixel(70, 9, nullptr);
+        document.SetColour(3, 0x1234, nullptr);
+        {
+            EditGroup inner(document, nullptr);
+            document.PaintPixel(200, 1, nullptr);
+        }
+        EXPECT_TRUE(other.changes.empty()) << "told when the group ends";
+        EXPECT_EQ(document.History().UndoPos(), 1);
+    }
+    EXPECT_EQ(document.History().UndoPos(), 2);
+    EXPECT_EQ(other.Count(DocumentChange::What::Pixels), 2) << "tiles 1 and 3";
+    EXPECT_EQ(other.Count(DocumentChange::What::Palette), 1);
+    const std::vector<std::uint8_t> pixelsAfter = session.sprite.Pixels;
+    const auto paletteAfter = session.sprite.Palette;
+
+    document.EnableUndoIfApplied(nullptr);
+    editor.Undo();
+    EXPECT_EQ(session.sprite.Pixels, pixelsBefore);
+    EXPECT_EQ(session.sprite.Palette, paletteBefore);
+    editor.Redo();
+    EXPECT_EQ(session.sprite.Pixels, pixelsAfter);
+    EXPECT_EQ(session.sprite.Palette, paletteAfter);
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(Cell(0, 0), 0);
+    EXPECT_FALSE(editor.UndoEnabled());
+
+    // An empty group records nothing.
+    { EditGroup nothing(document, nullptr); }
+    EXPECT_EQ(document.History().UndoPos(), 0);
+
+    // While a group is open Undo waits; a group the history was cleared under (another frame
+    // loaded meanwhile) is not recorded, as its places belong to the frame gone.
+    PickColour(5);
+    ClickCell(1, 0, kLeftButton);
+    {
+        EditGroup stroke(document, nullptr);
+        document.PaintPixel(100, 4, nullptr);
+        editor.Undo();
+        EXPECT_EQ(Cell(1, 0), 5);
+        editor.ClearUndoHistory();
+        document.PaintPixel(101, 4, nullptr);
+    }
+    EXPECT_EQ(document.History().UndoPos(), 0);
+    EXPECT_FALSE(editor.UndoEnabled());
+}
+
+// The bound is 1000 entries, a group counting one: after 2001 groups the oldest 1001 are gone
+// and the other 1000 undo, each whole, back to the frame as group 1000 left it.
+TEST_F(DocumentTest, GroupsCountOneTowardsTheBound) {
+    const auto colour = [](int k) { return static_cast<std::uint8_t>(k % 15 + 1); };
+    for (int k = 0; k <= 2 * UndoHistory::kCapacity; ++k) {
+        EditGroup group(document, nullptr);
+        document.PaintPixel(static_cast<std::size_t>(k % 256), colour(k), nullptr);
+        document.PaintPixel(300, colour(k), nullptr);
+    }
+    document.EnableUndoIfApplied(nullptr);
+    EXPECT_EQ(document.History().UndoPos(), UndoHistory::kCapacity);
+    int undos = 0;
+    while (editor.UndoEnabled()) {
+        editor.Undo();
+        ++undos;
+    }
+    EXPECT_EQ(undos, UndoHistory::kCapacity);
+    EXPECT_EQ(session.sprite.Pixels[300], colour(1000));
+    EXPECT_EQ(session.sprite.Pixels[0], colour(768)) << "pixel 0's last write up to group 1000";
+    EXPECT_EQ(session.sprite.Pixels[232], colour(1000)) << "1000 = 3 * 256 + 232";
+    EXPECT_EQ(session.sprite.Pixels[233], colour(745)) << "group 1001 was undone";
+}
+
 }  // namespace
 }  // namespace kestrel

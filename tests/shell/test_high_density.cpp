@@ -1,6 +1,7 @@
 // On a screen scaled by 2 the window scales as a whole, and the pixel views stay crisp: every
 // image pixel is a solid block of whole screen pixels, with no blending between neighbours.
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "support_window.h"
@@ -79,6 +80,27 @@ class HighDensityTest : public QObject {
         const auto onOutline = [](int x, int y) { return x == 0 || y == 0 || x == 7 || y == 7; };
         QString why;
         QVERIFY2(SolidBlocks(canvas, 16 * kScale, onOutline, why), qPrintable(why));
+    }
+
+    // The frame editor on the halved screen: it opens at a zoom that leaves room for its bars,
+    // strip and swatches, and the whole window lies on the screen.
+    void frameEditorLiesInsideTheScreen() {
+        OpenedGame o;
+        o.window->mnuFrameEditor.trigger();
+        FrameEditor* editor = o.window->FrameEditorWindow();
+        QVERIFY(editor != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        const QRect free = editor->screen()->availableGeometry();
+        QVERIFY2(free.contains(editor->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 x %2 at %3, %4 on %5 x %6")
+                                .arg(editor->frameGeometry().width())
+                                .arg(editor->frameGeometry().height())
+                                .arg(editor->frameGeometry().x())
+                                .arg(editor->frameGeometry().y())
+                                .arg(free.width())
+                                .arg(free.height())));
+        QVERIFY(editor->Input().Zoom() < 16);
+        o.user.answers.push_back(Answer::No);
     }
 };
 
