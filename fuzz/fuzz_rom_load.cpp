@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the ROM model as a ROM file held in memory: open, load a sprite's
 // frame through the in-memory view as the editor does, by slot or by game ID, and, as the input
-// chooses, export it as a bitmap or a PNG, save it, change the palette number and list every
-// sprite. Nothing may crash, read or write
+// chooses, export it as a bitmap or a PNG, save it, change the palette number, resize it, list
+// every sprite and look for free space. Nothing may crash, read or write
 // outside a buffer, or change the file's size.
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +10,10 @@
 #include "bitmap/bitmap_export.h"
 #include "memory_file.h"
 #include "rom/error.h"
+#include "rom/free_space.h"
 #include "rom/rom_operations.h"
 #include "rom/sprite_list.h"
+#include "rom/sprite_resize.h"
 
 namespace {
 
@@ -78,10 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         kestrel::SaveSprite(session, session.sprite.GraphicsOffset);
         kestrel::ChangePalette(session, index, pick(2, 40), strings);
+        kestrel::ResizeSprite(session, index, 16, 16, strings);
     }
     if ((plan & 8) != 0) {
         try {
             kestrel::BuildSpriteList(session);
+            const auto view = session.romView.For(rom.Path());
+            kestrel::FindFreeSpace(*view, session);
+            kestrel::HeaderSizes(*view, session);
         } catch (const kestrel::KestrelError&) {
         }
     }

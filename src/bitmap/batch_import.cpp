@@ -12,9 +12,9 @@
 #include "rom/game_ids.h"
 #include "rom/palette_users.h"
 #include "rom/regular_file.h"
+#include "rom/rom_edit.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
-#include "rom/rom_writer.h"
 
 namespace kestrel {
 
@@ -261,12 +261,12 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
             }
         }
 
-        std::vector<RomRange> writes;
+        RomEdit edit(rom);
         std::vector<std::int32_t> changedPalettes;
         for (const auto& [offset, plan] : palettes) {
             const auto bytes = RomBytes(rom, offset, 32);
             if (plan->colours != bytes) {
-                writes.push_back({offset, plan->colours});
+                edit.Add(rom, offset, plan->colours);
                 changedPalettes.push_back(offset);
             }
         }
@@ -282,13 +282,13 @@ BatchImportOutcome ImportAll(const RomSession& session, const std::filesystem::p
                 ++outcome.unchanged;
             }
             if (plan.tilesDiffer && tiles.at(plan.place.graphicsOffset) == &plan) {
-                writes.push_back({plan.place.graphicsOffset, plan.tiles});
+                edit.Add(rom, plan.place.graphicsOffset, plan.tiles);
             }
         }
-        if (!outcome.refused.empty() || writes.empty()) {
+        if (!outcome.refused.empty() || edit.Empty()) {
             return outcome;
         }
-        WriteRomRanges(romPath, writes, session.writes);
+        CommitRomEdit(romPath, edit, session.writes);
         outcome.palettesShared = ReachOfPalettes(scratch, plans, changedPalettes);
     } catch (const KestrelError& error) {
         outcome.failure = BitmapProcedureFailure(error, "ImportAll");

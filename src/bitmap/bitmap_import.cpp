@@ -7,6 +7,7 @@
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
 #include "rom/error.h"
+#include "rom/rom_edit.h"
 #include "rom/rom_view.h"
 
 namespace kestrel {
@@ -74,14 +75,15 @@ std::optional<Message> ImportFrame(const char* procedure, const std::filesystem:
             RequireTileAlignedFrame(place.width, place.height);
         }
         const DecodedPicture picture = ReadPicture(file, romPath, place, 1, parts);
-        std::vector<RomRange> ranges;
+        const RomView rom(romPath);
+        RomEdit edit(rom);
         if (parts.image) {
-            ranges.push_back({place.graphicsOffset, ImageOf(picture)});
+            edit.Add(rom, place.graphicsOffset, ImageOf(picture));
         }
         if (parts.palette) {
-            ranges.push_back({place.paletteOffset, PaletteOf(picture)});
+            edit.Add(rom, place.paletteOffset, PaletteOf(picture));
         }
-        WriteRomRanges(romPath, ranges, policy);
+        CommitRomEdit(romPath, edit, policy);
     });
 }
 

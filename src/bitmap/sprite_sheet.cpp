@@ -6,13 +6,16 @@
 #include <string>
 
 #include "bitmap/bitmap_export.h"
+#include "bitmap/bitmap_header.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
+#include "bitmap/png_header.h"
 #include "rom/error.h"
+#include "rom/frame_limits.h"
+#include "rom/rom_edit.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_view.h"
-#include "rom/rom_writer.h"
 
 namespace kestrel {
 
@@ -131,13 +134,13 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
         const FramePlace& first = frames[0];
         const DecodedPicture picture =
             ReadPicture(sheetPath, romPath, first, static_cast<std::int64_t>(frames.size()), parts);
-        std::vector<RomRange> writes;
+        const RomView rom(romPath);
+        RomEdit edit(rom);
         int changed = 0;
         if (parts.image) {
             const std::vector<std::uint8_t>& sheet = ImageOf(picture);
             const int framesInSheet = static_cast<int>(picture.width / first.width);
             outcome.framesInSheet = framesInSheet;
-            const RomView rom(romPath);
             // Frames that share one place in the ROM must bring the same pixels; it is written
             // once.
             std::map<std::int32_t, std::pair<int, std::vector<std::uint8_t>>> placed;
@@ -165,17 +168,120 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
                     }
                 }
                 ++changed;
-                writes.push_back({place.graphicsOffset, std::move(tiles)});
+                edit.Add(rom, place.graphicsOffset, std::move(tiles));
             }
         }
         if (parts.palette) {
-            writes.push_back({first.paletteOffset, PaletteOf(picture)});
+            edit.Add(rom, first.paletteOffset, PaletteOf(picture));
         }
-        if (!writes.empty()) {
-            WriteRomRanges(romPath, writes, policy);
-        }
+        CommitRomEdit(romPath, edit, policy);
         outcome.framesChanged = changed;
     });
+    return outcome;
+}
+
+namespace {
+
+std::optional<std::pair<std::int64_t, std::int64_t>> ImageSize(const std::filesystem::path& file) {
+    if (ImageFileTypeOf(file) == ImageFileType::Png) {
+        if (const auto size = ReadPngDimensions(file)) {
+            return std::pair{size->width, size->height};
+        }
+        return std::nullopt;
+    }
+    return std::pair<std::int64_t, std::int64_t>{ReadBitmapWidth(file), ReadBitmapHeight(file)};
+}
+
+}  // namespace
+
+std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPath,
+                                            RomSession& session, std::uint8_t index) {
+    const auto sheet = ImageSize(sheetPath);
+    if (!sheet) {
+        return std::nullopt;
+    }
+    try {
+        const auto view = session.romView.For(session.rom.strCurrentROM);
+        const SpriteFrames frames = LoadSpriteFrames(session, index);
+        if (frames.failure || frames.places.empty()) {
+            return std::nullopt;
+        }
+        const FramePlace& own = frames.places[0];
+        const auto count = static_cast<std::int64_t>(frames.places.size());
+        const auto [width, height] = *sheet;
+        if (height == own.height && width % own.width == 0 && width / own.width <= count) {
+            return std::nullopt;
+        }
+        std::optional<HeaderSize> best;
+        for (const HeaderSize& size : HeaderSizes(*view, session)) {
+            if (size.height != height || width % size.width != 0 || width / size.width > count) {
+                continue;
+            }
+            if (width / size.width == count || !best || size.width > best->width) {
+                best = size;
+            }
+            if (width / size.width == count) {
+                break;
+            }
+        }
+        return best;
+    } catch (const KestrelError&) {
+        return std::nullopt;
+    }
+}
+
+Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, RomSession& session,
+                       std::uint8_t index, const StringTable& strings) {
+    if (const auto target = SheetResizeTarget(sheetPath, session, index)) {
+        refusal.text += std::string(kCrLf) +
+                        WithArguments(strings.Text(1807), std::to_string(target->width) + "x" +
+                                                             std::to_string(target->height));
+    }
+    return refusal;
+}
+
+SheetImportOutcome ImportSheetResized(const std::filesystem::path& sheetPath, RomSession& session,
+                                      std::uint8_t index, const HeaderSize& size, ImportParts parts,
+                                      const StringTable& strings) {
+    SheetImportOutcome outcome;
+    std::optional<Message> refusal;
+    outcome.message = ImportBoundary("ImportSheet", strings, [&] {
+        const SpriteFrames frames = LoadSpriteFrames(session, index);
+        if (frames.failure) {
+            refusal = frames.failure;
+            return;
+        }
+        const std::filesystem::path& romPath = session.rom.strCurrentROM;
+        const auto view = session.romView.For(romPath);
+        ResizePlan plan = PlanResize(*view, session, index, size.width, size.height, strings);
+        if (plan.refusal) {
+            refusal = plan.refusal;
+            return;
+        }
+        const FramePlace first{static_cast<std::int32_t>(plan.graphicsOffset), size.width,
+                               size.height, frames.places[0].paletteOffset};
+        const DecodedPicture picture = ReadPicture(sheetPath, romPath, first, plan.frames, parts);
+        if (parts.image) {
+            const std::vector<std::uint8_t>& sheet = ImageOf(picture);
+            const int framesInSheet = static_cast<int>(picture.width / size.width);
+            const std::int64_t frameBytes = FrameByteCount(size.width, size.height);
+            std::vector<std::uint8_t>& block = plan.edit.ranges[ResizePlan::kBlock].bytes;
+            for (int k = 0; k < framesInSheet; ++k) {
+                const std::vector<std::uint8_t> tiles =
+                    SheetFrameTiles(sheet, framesInSheet, k, size.width, size.height);
+                std::ranges::copy(tiles, block.begin() + k * frameBytes);
+            }
+            outcome.framesInSheet = framesInSheet;
+            outcome.framesChanged = framesInSheet;
+        }
+        if (parts.palette) {
+            plan.edit.Add(*view, first.paletteOffset, PaletteOf(picture));
+        }
+        CommitSessionEdit(session, plan.edit);
+    });
+    if (refusal) {
+        outcome.message = refusal;
+    }
     return outcome;
 }
 

@@ -13,6 +13,7 @@
 #include "rom/frame_place.h"
 #include "rom/message.h"
 #include "rom/rom_session.h"
+#include "rom/sprite_resize.h"
 #include "rom/string_table.h"
 
 namespace kestrel {
@@ -56,5 +57,21 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
                                const std::filesystem::path& romPath,
                                std::span<const FramePlace> frames, ImportParts parts,
                                const StringTable& strings, const WritePolicy& writes = {});
+
+// A sheet for sprite `index` at another frame size: the size some header has whose height is the
+// sheet's and that 1 to the sprite's frame count of frames side by side make the sheet's width
+// (a full sheet first, then the widest frames). Nothing when the sheet is of the sprite's own
+// size, its size cannot be read, or no header size fits.
+std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPath,
+                                            RomSession& session, std::uint8_t index);
+// The refusal with the line "resize the sprite to WxH first" when the sheet has a target.
+Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, RomSession& session,
+                       std::uint8_t index, const StringTable& strings);
+
+// The sheet at the target's size: the resize of sprite `index` and the sheet's frames (and
+// palette) in one ROM edit; frames past the sheet's keep their old pictures, resized.
+SheetImportOutcome ImportSheetResized(const std::filesystem::path& sheetPath, RomSession& session,
+                                      std::uint8_t index, const HeaderSize& size, ImportParts parts,
+                                      const StringTable& strings);
 
 }  // namespace kestrel

@@ -22,14 +22,19 @@ constexpr const char* kUsageText =
     "                                         write a file's image (default) and/or palette\n"
     "  export-all ROM DIR [--format bmp|png]  every frame of every sprite as INDEX_FRAME.bmp\n"
     "  export-sheet ROM INDEX OUT.png         all frames of a sprite side by side in one PNG\n"
-    "  import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index]\n"
-    "                                         write the frames (and palette) of a sheet\n"
+    "  import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index] [--resize]\n"
+    "                                         write the frames (and palette) of a sheet; with\n"
+    "                                         --resize, of another size: resized first\n"
     "  import-all ROM DIR [--image] [--palette] [--by-index]\n"
     "                                         every INDEX_FRAME.bmp / .png of DIR, all or none\n"
     "  list ROM [--json]                      one line per sprite: game IDs, header, size\n"
     "  set-color ROM INDEX SLOT COLOUR        one palette colour, #RRGGBB or 15-bit 0xNNNN\n"
     "  find-tables ROM [--json]               find the sprite tables of any ROM of these games\n"
     "                                         and print a profile section for them\n"
+    "  free-space ROM [--json]                free bytes, the largest runs, what 32 MiB adds\n"
+    "  expand ROM [SIZE_MIB]                  grow the ROM with FF to SIZE_MIB (default 32) MiB\n"
+    "  resize ROM INDEX WxH                   a sprite at a size other headers have, its frames\n"
+    "                                         and frame table written into free space\n"
     "\n"
     "With --by-id, every command with an INDEX (and export-all, import-all and list) counts the\n"
     "game's own sprite numbering (its pointer table) instead of header slots.\n"
@@ -86,6 +91,8 @@ int Run(const std::vector<std::string>& argv, const std::filesystem::path& execu
         {"export-sheet", RunExportSheet}, {"import-sheet", RunImportSheet},
         {"import-all", RunImportAll}, {"set-color", RunSetColor},
         {"list", RunList}, {"find-tables", RunFindTables},
+        {"free-space", RunFreeSpace}, {"resize", RunResize},
+        {"expand", RunExpand},
     };
     const auto it = commands.find(argv[i]);
     if (it == commands.end()) {

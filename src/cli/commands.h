@@ -41,6 +41,9 @@ int RunImportAll(const Context& ctx, const Args& args);
 int RunList(const Context& ctx, const Args& args);
 int RunSetColor(const Context& ctx, const Args& args);
 int RunFindTables(const Context& ctx, const Args& args);
+int RunFreeSpace(const Context& ctx, const Args& args);
+int RunResize(const Context& ctx, const Args& args);
+int RunExpand(const Context& ctx, const Args& args);
 
 // The whole program: options, dispatch, usage text.
 int Run(const std::vector<std::string>& argv, const std::filesystem::path& executable,

@@ -80,10 +80,12 @@ int RunImportSheet(const Context& ctx, const Args& args) {
     Args words = args;
     const ImportParts parts = TakeParts(words);
     const bool byGameId = TakeFlag(words, "--by-id");
+    const bool resize = TakeFlag(words, "--resize");
     const auto index = words.size() == 3 ? ByteArgument(words[1]) : std::nullopt;
     if (!index) {
         return Usage(ctx,
-                     "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index] [--by-id]");
+                     "import-sheet ROM INDEX IN.png [--image] [--palette] [--by-index] [--by-id] "
+                     "[--resize]");
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, words[0], byGameId)) {
@@ -93,10 +95,20 @@ int RunImportSheet(const Context& ctx, const Args& args) {
     if (const auto failed = LoadFrames(ctx, session, *index, places)) {
         return *failed;
     }
-    const SheetImportOutcome outcome = ImportSheet(words[2], session.rom.strCurrentROM, places,
-                                                   parts, StringTable::English(), session.writes);
+    const StringTable& en = StringTable::English();
+    const auto target = resize ? SheetResizeTarget(words[2], session, *index) : std::nullopt;
+    const SheetImportOutcome outcome =
+        target
+            ? ImportSheetResized(words[2], session, *index, *target, parts, en)
+            : ImportSheet(words[2], session.rom.strCurrentROM, places, parts, en, session.writes);
     if (outcome.message) {
-        return Fail(ctx, outcome.message->text);
+        return Fail(ctx,
+                    target ? outcome.message->text
+                           : WithResizeHint(*outcome.message, words[2], session, *index, en).text);
+    }
+    if (target) {
+        ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ": resized to "
+                << target->width << "x" << target->height << '\n';
     }
     ctx.out << (byGameId ? "Game ID " : "Sprite ") << int{*index} << ": imported "
             << PartsText(parts) << " from " << words[2];

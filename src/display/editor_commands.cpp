@@ -172,7 +172,14 @@ bool EditorCommands::Save(const NavigatorFields& fields) {
     if (!ConfirmRomUnchanged(fields, true)) {
         return false;
     }
-    const auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+    auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+    // Another program changed the bytes after the look above: the same question as then.
+    if (failure && !session_.romStamp) {
+        if (!ConfirmRomUnchanged(fields, true)) {
+            return false;
+        }
+        failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+    }
     if (failure) {
         prompt_.Tell(*failure);
     }
@@ -347,14 +354,54 @@ void EditorCommands::ChangePalette(std::string_view paletteText, const Navigator
     }
     // The header on show, not the field: the field may have been typed over since.
     const std::uint8_t spriteNumber = session_.sprite.HeaderIndex.value_or(0);
-    const auto outcome =
-        kestrel::ChangePalette(session_, spriteNumber, AsByte(FieldValue(paletteText)), strings_);
+    const std::uint8_t number = AsByte(FieldValue(paletteText));
+    auto outcome = kestrel::ChangePalette(session_, spriteNumber, number, strings_);
+    // Another program changed the header after the look above: the same question as then.
+    if (outcome.message && !session_.romStamp) {
+        outcome = {};
+        if (ConfirmRomUnchanged(fields)) {
+            outcome = kestrel::ChangePalette(session_, spriteNumber, number, strings_);
+        }
+    }
     if (outcome.message) {
         prompt_.Tell(*outcome.message);
     }
     if (outcome.reload) {
         Reload(fields);
     }
+}
+
+EditorCommands::ResizeChoices EditorCommands::ResizeChoicesOfShownSprite() {
+    ResizeChoices choices;
+    if (!session_.rom.RomLoaded) {
+        return choices;
+    }
+    try {
+        choices.sizes = HeaderSizes(*session_.romView.For(session_.rom.strCurrentROM), session_);
+    } catch (const KestrelError& error) {
+        prompt_.Tell({Message::Icon::Critical, ProcedureFailureMessage(error, "ResizeSprite")});
+        return choices;
+    }
+    const LoadedSprite& sprite = session_.sprite;
+    for (std::size_t i = 0; i < choices.sizes.size(); ++i) {
+        if (choices.sizes[i].width == sprite.WidthB && choices.sizes[i].height == sprite.HeightB) {
+            choices.current = i;
+        }
+    }
+    return choices;
+}
+
+void EditorCommands::Resize(std::int16_t width, std::int16_t height, NavigatorFields& fields) {
+    // The resize starts from the frames in the ROM: unsaved paint is saved first or dropped.
+    if (!OfferToSave(Before::Step, fields) || !ConfirmRomUnchanged(fields)) {
+        return;
+    }
+    const std::uint8_t index = session_.sprite.HeaderIndex.value_or(0);
+    if (const auto refusal = ResizeSprite(session_, index, width, height, strings_)) {
+        prompt_.Tell(*refusal);
+    }
+    Go(fields);
+    editor_.Document().SetChanged(false, nullptr);
 }
 
 }  // namespace kestrel

@@ -15,6 +15,7 @@
 #include "display/sprite_editor.h"
 #include "rom/open_rom.h"
 #include "rom/rom_session.h"
+#include "rom/sprite_resize.h"
 #include "rom/string_table.h"
 
 namespace kestrel {
@@ -74,6 +75,17 @@ class EditorCommands {
     // frame left behind become unsaved paint of the new one, as one history entry. Nothing is
     // copied when the step did not happen or the frames differ in size.
     void CopyFrameToNext(NavigatorFields& fields);
+
+    // Sprite > Resize...: the sizes the ROM's headers use, and which of them the sprite on show
+    // has (none when its size is not among them, or no ROM is open).
+    struct ResizeChoices {
+        std::vector<HeaderSize> sizes;
+        std::optional<std::size_t> current;
+    };
+    ResizeChoices ResizeChoicesOfShownSprite();
+    // The question of a step first, then the resize of the sprite on show and a load of its
+    // frame from the field; a refusal or failure is told.
+    void Resize(std::int16_t width, std::int16_t height, NavigatorFields& fields);
 
     // Before a write: true when it may go on. When another program changed the ROM file since
     // the editor last read or wrote it, unsaved edits bring the question Reload (load the file

@@ -74,6 +74,10 @@ std::string_view Describe(ErrorKind kind) {
             return "The file system is read-only";
         case ErrorKind::GameIdOutsideTable:
             return "Game ID outside the sprite pointer table";
+        case ErrorKind::RomChangedMeanwhile:
+            return "The ROM file has been changed by another program since Kestrel read it";
+        case ErrorKind::OverlappingRanges:
+            return "Two ranges of one write overlap";
         case ErrorKind::InvalidBitmap:
             return "Invalid bitmap";
         case ErrorKind::NotARegularFile:

@@ -33,6 +33,8 @@ enum class ErrorKind : int {
     NoSpace = 392,
     ReadOnlyFileSystem = 393,
     GameIdOutsideTable = 405,
+    RomChangedMeanwhile = 420,
+    OverlappingRanges = 421,
     InvalidBitmap = 481,
     NotARegularFile = 482,
 };

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "rom/bounded_file.h"
 #include "rom/error.h"
 #include "rom/game_ids.h"
-#include "rom/rom_writer.h"
+#include "rom/rom_edit.h"
 #include "rom/sprite_records.h"
 
 namespace kestrel {
@@ -74,26 +73,19 @@ PaletteChangeOutcome ChangePalette(RomSession& session, std::uint8_t spriteNumbe
         return {Message{Message::Icon::Warning, text}, true};
     }
     try {
-        // By game ID the header's place is read from the pointer table, before the write
-        // makes the view stale.
-        const std::int64_t header =
-            SpriteHeaderOffset(*session.romView.For(state.strCurrentROM), session, spriteNumber);
-        session.romView.Drop();
-        std::vector<RomRange> ranges{{header + kPaletteNumberByte, {paletteNumber}}};
-        Byte12Change change;
-        {
-            const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
-            // Both bytes must lie in the file before the first of them is written.
-            if (!rom.Contains(header, kByte12 + 1)) {
-                throw KestrelError(ErrorKind::OffsetOutsideFile,
-                                   "offset " + std::to_string(header));
-            }
-            change = Byte12For(paletteNumber, rom.ReadByte(header + kByte12));
+        const auto view = session.romView.For(state.strCurrentROM);
+        const std::int64_t header = SpriteHeaderOffset(*view, session, spriteNumber);
+        // Both bytes must lie in the file before the first of them is written.
+        if (!view->Contains(header, kByte12 + 1)) {
+            throw KestrelError(ErrorKind::OffsetOutsideFile, "offset " + std::to_string(header));
         }
+        RomEdit edit(*view);
+        edit.Add(*view, header + kPaletteNumberByte, {paletteNumber});
+        const Byte12Change change = Byte12For(paletteNumber, view->ReadByte(header + kByte12));
         if (change.write) {
-            ranges.push_back({header + kByte12, {*change.write}});
+            edit.Add(*view, header + kByte12, {*change.write});
         }
-        session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
+        CommitSessionEdit(session, edit);
         return {std::nullopt, change.reload};
     } catch (const KestrelError& error) {
         return {Message{Message::Icon::Critical, WriteFailureMessage(error, "ChangePalette")},

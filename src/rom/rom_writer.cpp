@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "rom/bounded_file.h"
 #include "rom/error.h"
 #include "rom/replacement_file.h"
 #include "rom/write_lock.h"
@@ -108,9 +109,28 @@ Journal JournalOfWrite(const FileOperations& files, int fd, const FileStamp& rom
     return journal;
 }
 
+// An original shorter than the ROM is the file before an expand grew it: it starts with the same
+// cartridge header, which no write of Kestrel changes.
+bool GrownFrom(const FileOperations& files, int fd, const std::filesystem::path& original,
+               std::int64_t originalSize, const FileStamp& rom) {
+    if (originalSize < kCartridgeHeaderSize || originalSize >= rom.size) {
+        return false;
+    }
+    try {
+        std::vector<std::uint8_t> ours(static_cast<std::size_t>(kCartridgeHeaderSize));
+        std::vector<std::uint8_t> kept(ours.size());
+        ReadAllAt(files, fd, ours, 0, original.string());
+        BoundedFile(original, BoundedFile::Mode::Read).Read(0, kept);
+        return ours == kept;
+    } catch (const KestrelError&) {
+        return false;
+    }
+}
+
 // True when a usable original is kept; false when none is there. Throws OriginalUnusable for
 // anything else under its name: a copy that does not count must not pass for one.
-bool OriginalIsKept(const std::filesystem::path& original, const FileStamp& rom) {
+bool OriginalIsKept(const FileOperations& files, int fd, const std::filesystem::path& original,
+                    const FileStamp& rom) {
     if (!Exists(original)) {
         return false;
     }
@@ -125,7 +145,7 @@ bool OriginalIsKept(const std::filesystem::path& original, const FileStamp& rom)
     } else if (static_cast<std::uint64_t>(st.st_dev) == rom.device &&
                static_cast<std::uint64_t>(st.st_ino) == rom.inode) {
         reason = "is the ROM itself";
-    } else if (st.st_size != rom.size) {
+    } else if (st.st_size != rom.size && !GrownFrom(files, fd, original, st.st_size, rom)) {
         reason = "holds " + Bytes(st.st_size) + ", the ROM " + Bytes(rom.size);
     } else {
         return true;
@@ -136,7 +156,7 @@ bool OriginalIsKept(const std::filesystem::path& original, const FileStamp& rom)
 void KeepOriginal(const FileOperations& files, int fd, const FileStamp& rom,
                   const std::filesystem::path& romPath) {
     const std::filesystem::path original = OriginalCopyPathOf(romPath);
-    if (OriginalIsKept(original, rom)) {
+    if (OriginalIsKept(files, fd, original, rom)) {
         return;
     }
     try {
@@ -152,7 +172,7 @@ void KeepOriginal(const FileOperations& files, int fd, const FileStamp& rom,
         // The copy is named only where no file has the name, so a kept original is never
         // replaced; a name taken meanwhile counts once it passes the same checks.
         for (int attempt = 0; !copy.CommitIfAbsent(); ++attempt) {
-            if (OriginalIsKept(original, rom)) {
+            if (OriginalIsKept(files, fd, original, rom)) {
                 return;
             }
             if (attempt == 2) {
@@ -189,12 +209,46 @@ void PutBack(const FileOperations& files, int fd, std::span<const RomRange> earl
     SyncFile(files, fd, what);
 }
 
+// Back to the size before a write that grew the file, synced.
+void CutBack(const FileOperations& files, int fd, std::int64_t size, const std::string& what) {
+    if (files.Ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        throw KestrelError(FileErrorKind(errno), what);
+    }
+    SyncFile(files, fd, what);
+}
+
 void RemoveJournal(const FileOperations& files, const std::filesystem::path& journal) {
     if (files.Unlink(journal.c_str()) != 0 && errno != ENOENT) {
         const int err = errno;
         throw KestrelError(FileErrorKind(err), journal.string());
     }
     SyncFolderOf(files, journal);
+}
+
+// With the journal in place: `write`, the sync and the journal's removal. A failure runs `undo`
+// (RestoreFailed when that fails too) and takes the journal away before it is reported: the file
+// holds again what the journal would restore.
+void WriteUnderJournal(const FileOperations& files, int fd, const std::filesystem::path& journal,
+                       const std::string& what, const std::function<void()>& write,
+                       const std::function<void()>& undo) {
+    try {
+        write();
+        SyncFile(files, fd, what);
+        RemoveJournal(files, journal);
+    } catch (const KestrelError& failure) {
+        try {
+            undo();
+        } catch (const KestrelError& restore) {
+            throw KestrelError(ErrorKind::RestoreFailed,
+                               std::string(failure.what()) + "; " + restore.what());
+        }
+        try {
+            RemoveJournal(files, journal);
+        } catch (const KestrelError&) {
+            // The journal holds what the ROM holds again: restoring it later changes nothing.
+        }
+        throw;
+    }
 }
 
 }  // namespace
@@ -206,7 +260,7 @@ std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom) {
 }
 
 FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRange> ranges,
-                         const WritePolicy& policy) {
+                         const WritePolicy& policy, const UnderHandle& underHandle) {
     const FileOperations& files = *policy.files;
     const OwnedFd fd(files, OpenRomForWriting(files, rom));
     if (!ranges.empty() && !LockForWriting(files, fd.Get(), policy.writerWait, rom.string())) {
@@ -214,6 +268,12 @@ FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRa
     }
     const FileStamp before = StampOfOpenRom(fd.Get(), rom);
     CheckRangesInside(ranges, before.size);
+    std::vector<RomRange> kept;
+    if (underHandle && !ranges.empty()) {
+        kept.assign(ranges.begin(), ranges.end());
+        underHandle(files, fd.Get(), before, kept);
+        ranges = kept;
+    }
     if (ranges.empty()) {
         return before;
     }
@@ -228,26 +288,56 @@ FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRa
         KeepOriginal(files, fd.Get(), before, rom);
     }
     WriteJournal(files, journal, journalled);
-    try {
-        for (const RomRange& r : ranges) {
-            WriteAllAt(files, fd.Get(), r.bytes, r.offset, rom.string());
-        }
-        SyncFile(files, fd.Get(), rom.string());
-        RemoveJournal(files, journal);
-    } catch (const KestrelError& failure) {
-        try {
-            PutBack(files, fd.Get(), journalled.earlier, rom.string());
-        } catch (const KestrelError& restore) {
-            throw KestrelError(ErrorKind::RestoreFailed,
-                               std::string(failure.what()) + "; " + restore.what());
-        }
-        try {
-            RemoveJournal(files, journal);
-        } catch (const KestrelError&) {
-            // The journal holds what the ROM holds again: restoring it later changes nothing.
-        }
-        throw;
+    WriteUnderJournal(
+        files, fd.Get(), journal, rom.string(),
+        [&] {
+            for (const RomRange& r : ranges) {
+                WriteAllAt(files, fd.Get(), r.bytes, r.offset, rom.string());
+            }
+        },
+        [&] { PutBack(files, fd.Get(), journalled.earlier, rom.string()); });
+    return StampOfOpenRom(fd.Get(), rom);
+}
+
+FileStamp GrowRomFile(const std::filesystem::path& rom, std::int64_t newSize,
+                      const WritePolicy& policy) {
+    const FileOperations& files = *policy.files;
+    const OwnedFd fd(files, OpenRomForWriting(files, rom));
+    if (!LockForWriting(files, fd.Get(), policy.writerWait, rom.string())) {
+        throw KestrelError(ErrorKind::AnotherWriter, rom.string());
     }
+    const FileStamp before = StampOfOpenRom(fd.Get(), rom);
+    if (newSize <= before.size) {
+        return before;
+    }
+    RemoveLeftoverParts(files, CanonicalPathOf(rom));
+    const std::filesystem::path journal = JournalPathOf(rom);
+    if (Exists(journal)) {
+        throw KestrelError(ErrorKind::JournalPending, journal.string());
+    }
+    if (policy.keepOriginal) {
+        KeepOriginal(files, fd.Get(), before, rom);
+    }
+    WriteJournal(files, journal,
+                 Journal{before.size, {}, FileIdentity{before.device, before.inode}, newSize, {}});
+    WriteUnderJournal(
+        files, fd.Get(), journal, rom.string(),
+        [&] {
+            // The new size first, in one step: a crash then leaves the file at its old size or
+            // at the new one, which is what recovery expects.
+            if (files.Ftruncate(fd.Get(), static_cast<off_t>(newSize)) != 0) {
+                throw KestrelError(FileErrorKind(errno), rom.string());
+            }
+            const std::vector<std::uint8_t> free(kCopyChunk, 0xFF);
+            for (std::int64_t at = before.size; at < newSize;) {
+                const auto n =
+                    std::min<std::int64_t>(newSize - at, static_cast<std::int64_t>(kCopyChunk));
+                WriteAllAt(files, fd.Get(), std::span(free).first(static_cast<std::size_t>(n)),
+                           at, rom.string());
+                at += n;
+            }
+        },
+        [&] { CutBack(files, fd.Get(), before.size, rom.string()); });
     return StampOfOpenRom(fd.Get(), rom);
 }
 
@@ -404,10 +494,7 @@ Recovery RecoverInterruptedWrite(const std::filesystem::path& rom, const FileOpe
         PutBack(files, fd.Get(), decoded->earlier, rom.string());
         // A write that grew the file is undone by cutting it back to its earlier size.
         if (decoded->identity && romStamp.size != decoded->romSize) {
-            if (files.Ftruncate(fd.Get(), static_cast<off_t>(decoded->romSize)) != 0) {
-                throw KestrelError(FileErrorKind(errno), rom.string());
-            }
-            SyncFile(files, fd.Get(), rom.string());
+            CutBack(files, fd.Get(), decoded->romSize, rom.string());
         }
         RemoveJournal(files, journal);
         return {Recovery::Kind::Restored, {}};

@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <vector>
 
 #include "rom/file_operations.h"
 #include "rom/file_stamp.h"
@@ -31,7 +33,12 @@ struct WritePolicy {
     std::chrono::milliseconds readerWait{3000};
 };
 
-// game.gba.orig beside game.gba: the file as it was before Kestrel first wrote into it.
+// The cartridge header at the start of every ROM (title, game code, checksum), which no write of
+// Kestrel changes.
+inline constexpr std::int64_t kCartridgeHeaderSize = 0xC0;
+
+// game.gba.orig beside game.gba: the file as it was before Kestrel first wrote into it. It has
+// the ROM's size, or, once an expand grew the ROM, a smaller one and the same cartridge header.
 std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom);
 
 // Throws KestrelError: the open's kind for a missing or locked file, AnotherWriter when another
@@ -41,8 +48,23 @@ std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom);
 // OriginalCopyFailed, JournalPending while an earlier journal waits, JournalWriteFailed, or the
 // kind of the failed write or sync (the earlier bytes back in place), RestoreFailed when even
 // that failed. Returns the file's stamp once the write is on disk.
+//
+// `underHandle` runs on the writer's own handle, under the lock, once every range is known to lie
+// inside the file and before anything is read for the journal: it may refuse the write by
+// throwing, or drop ranges from the list.
+using UnderHandle = std::function<void(const FileOperations& files, int fd, const FileStamp& before,
+                                       std::vector<RomRange>& ranges)>;
 FileStamp WriteRomRanges(const std::filesystem::path& rom, std::span<const RomRange> ranges,
-                         const WritePolicy& policy);
+                         const WritePolicy& policy, const UnderHandle& underHandle = {});
+
+// Grows the file to `newSize` bytes of which the new ones are FF, journalled with both sizes:
+// the lock is taken, NAME.orig is made when asked for and missing, the journal is written and
+// synced, the file takes its new size at once and the FF is written and synced, the journal is
+// deleted. A failure cuts the file back to its size before it is reported; after a crash the
+// next open does. A size not larger than the file's changes nothing. Throws KestrelError as
+// WriteRomRanges does.
+FileStamp GrowRomFile(const std::filesystem::path& rom, std::int64_t newSize,
+                      const WritePolicy& policy);
 
 // What opening a ROM found of an unfinished write.
 struct Recovery {

@@ -40,6 +40,45 @@ PaletteEntry DecodePaletteEntry(std::span<const std::uint8_t, kPaletteEntrySize>
     return {ReadU32Le(b, 0), b[4], {b[5], b[6], b[7]}};
 }
 
+std::array<std::uint8_t, kSpriteHeaderSize> EncodeSpriteHeader(const SpriteHeader& h) {
+    std::array<std::uint8_t, kSpriteHeaderSize> b{};
+    WriteU16Le(b, 0, h.StarterBytes);
+    b[2] = h.PaletteNumber;
+    std::ranges::copy(h.UnknownData, b.begin() + 3);
+    WriteU16Le(b, 6, h.SpriteDataSize);
+    WriteU16Le(b, 8, static_cast<std::uint16_t>(h.Width));
+    WriteU16Le(b, 10, static_cast<std::uint16_t>(h.Height));
+    b[12] = h.UnknownData2A;
+    b[13] = h.UnknownData2B;
+    WriteU16Le(b, 14, h.UnknownData2C);
+    WriteU32Le(b, 16, h.UnknownPointer1);
+    WriteU32Le(b, 20, h.UnknownPointer2);
+    WriteU32Le(b, 24, h.UnknownPointer3);
+    WriteU32Le(b, 28, h.SpritePointer);
+    WriteU32Le(b, 32, h.UnknownPointer4);
+    return b;
+}
+
+std::array<std::uint8_t, kFrameEntrySize> EncodeFrameEntry(const FrameEntry& e) {
+    std::array<std::uint8_t, kFrameEntrySize> b{};
+    WriteU32Le(b, 0, e.GraphicsPointer);
+    WriteU16Le(b, 4, e.DataSize);
+    WriteU16Le(b, 6, e.Unknown1);
+    return b;
+}
+
+std::array<std::uint8_t, kPaletteEntrySize> EncodePaletteEntry(const PaletteEntry& e) {
+    std::array<std::uint8_t, kPaletteEntrySize> b{};
+    WriteU32Le(b, 0, e.PalettePointer);
+    b[4] = e.PaletteNumber;
+    std::ranges::copy(e.Rest, b.begin() + 5);
+    return b;
+}
+
+std::uint32_t OffsetToPointer(std::int64_t offset) {
+    return static_cast<std::uint32_t>(offset + 0x08000000);
+}
+
 std::int64_t PointerToOffset(std::uint32_t pointer) {
     return static_cast<std::int64_t>(static_cast<std::int32_t>(pointer)) - 0x08000000;
 }

@@ -33,12 +33,16 @@ struct SpriteHeader {
     std::uint32_t UnknownPointer3 = 0;
     std::uint32_t SpritePointer = 0;  // GBA pointer to the frame table
     std::uint32_t UnknownPointer4 = 0;
+
+    bool operator==(const SpriteHeader&) const = default;
 };
 
 struct FrameEntry {
     std::uint32_t GraphicsPointer = 0;  // GBA pointer to the frame's 4-bit tiles
     std::uint16_t DataSize = 0;
     std::uint16_t Unknown1 = 0;
+
+    bool operator==(const FrameEntry&) const = default;
 };
 
 struct PaletteEntry {
@@ -47,15 +51,23 @@ struct PaletteEntry {
     std::array<std::uint8_t, 3> Rest{};
 
     bool IsTerminator() const;
+    bool operator==(const PaletteEntry&) const = default;
 };
 
 SpriteHeader DecodeSpriteHeader(std::span<const std::uint8_t, kSpriteHeaderSize> bytes);
 FrameEntry DecodeFrameEntry(std::span<const std::uint8_t, kFrameEntrySize> bytes);
 PaletteEntry DecodePaletteEntry(std::span<const std::uint8_t, kPaletteEntrySize> bytes);
+// The records' bytes again: each the exact inverse of its decoder.
+std::array<std::uint8_t, kSpriteHeaderSize> EncodeSpriteHeader(const SpriteHeader& header);
+std::array<std::uint8_t, kFrameEntrySize> EncodeFrameEntry(const FrameEntry& entry);
+std::array<std::uint8_t, kPaletteEntrySize> EncodePaletteEntry(const PaletteEntry& entry);
 
 // File offset of a GBA pointer. The pointer is taken as signed, so one below 0x08000000 or from
 // 0x80000000 upwards gives a negative offset, which no read accepts.
 std::int64_t PointerToOffset(std::uint32_t pointer);
+// The GBA pointer naming a file offset, the inverse of PointerToOffset for offsets 0 to
+// 0x77FFFFFF.
+std::uint32_t OffsetToPointer(std::int64_t offset);
 
 // Index of the first entry whose number matches; entry 0 when none does.
 std::size_t ChoosePaletteEntry(std::span<const PaletteEntry> entries, std::uint8_t paletteNumber);

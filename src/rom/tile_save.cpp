@@ -3,9 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "rom/bounded_file.h"
 #include "rom/error.h"
-#include "rom/rom_writer.h"
+#include "rom/rom_edit.h"
 #include "rom/tile_codec.h"
 
 namespace kestrel {
@@ -27,21 +26,15 @@ constexpr std::array<TwinDelta, 6> kTwinDeltas{{
     {'D', 355204, 354784},
 }};
 
-std::vector<std::uint8_t> ReadRange(const BoundedFile& rom, std::int64_t offset, std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    rom.Read(offset, bytes);
-    return bytes;
-}
-
-// The 16 colours as the ROM stores them, little-endian, at the frame's palette offset.
-RomRange PaletteRange(const LoadedSprite& sprite) {
-    RomRange range{sprite.PaletteOffset, {}};
+// The 16 colours as the ROM stores them, little-endian.
+std::vector<std::uint8_t> PaletteBytes(const LoadedSprite& sprite) {
+    std::vector<std::uint8_t> bytes;
     for (const std::int16_t colour : sprite.Palette) {
         const auto value = static_cast<std::uint16_t>(colour);
-        range.bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        range.bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
     }
-    return range;
+    return bytes;
 }
 
 }  // namespace
@@ -72,37 +65,26 @@ std::optional<Message> SaveSprite(RomSession& session, std::int32_t offset) {
         if (state.strCurrentROM.empty() || !state.RomLoaded) {
             return std::nullopt;
         }
-        session.romView.Drop();
-        MakeWritableByOwner(state.strCurrentROM);
-        std::vector<RomRange> ranges{
-            {offset, PackTiles(std::span(sprite.Pixels).first(sprite.PixelCount()))}};
-        const std::vector<std::uint8_t>& packed = ranges.front().bytes;
-        const auto size = static_cast<std::int64_t>(packed.size());
-        {
-            const BoundedFile rom(state.strCurrentROM, BoundedFile::Mode::Read);
-            if (!rom.Contains(offset, size)) {
-                throw KestrelError(ErrorKind::OffsetOutsideFile,
-                                   "offset " + std::to_string(offset));
-            }
+        const auto view = session.romView.For(state.strCurrentROM);
+        RomEdit edit(*view);
+        edit.Add(*view, offset, PackTiles(std::span(sprite.Pixels).first(sprite.PixelCount())));
+        if (sprite.DecodedSlot == kTwinSprite) {
+            const std::string prefix = GamePrefix(state);
+            const EditRange& frame = edit.ranges.front();
+            const std::int64_t twinOffset =
+                offset + Sprite89TwinDelta(prefix, LanguageLetter(state));
             // The copy is rewritten only where it really is: the same bytes as the frame before
-            // this save. Elsewhere the delta would land on unrelated data.
-            if (sprite.DecodedSlot == kTwinSprite) {
-                const std::string prefix = GamePrefix(state);
-                if (prefix == "BPR" || prefix == "BPG") {
-                    const std::int64_t twinOffset =
-                        offset + Sprite89TwinDelta(prefix, LanguageLetter(state));
-                    if (rom.Contains(twinOffset, size) &&
-                        ReadRange(rom, offset, packed.size()) ==
-                            ReadRange(rom, twinOffset, packed.size())) {
-                        ranges.push_back({twinOffset, packed});
-                    }
-                }
+            // this save, looked at again under the writer's handle. Elsewhere the delta would
+            // land on unrelated data.
+            if (twinOffset != offset &&
+                view->Contains(twinOffset, static_cast<std::int64_t>(frame.bytes.size()))) {
+                edit.ranges.push_back({twinOffset, frame.bytes, frame.expected, true});
             }
         }
         if (sprite.PaletteEdited) {
-            ranges.push_back(PaletteRange(sprite));
+            edit.Add(*view, sprite.PaletteOffset, PaletteBytes(sprite));
         }
-        session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
+        CommitSessionEdit(session, edit);
         session.sprite.PaletteEdited = false;
         return std::nullopt;
     } catch (const KestrelError& error) {
@@ -119,10 +101,10 @@ std::optional<Message> SavePalette(RomSession& session) {
         if (state.strCurrentROM.empty() || !state.RomLoaded) {
             return std::nullopt;
         }
-        session.romView.Drop();
-        MakeWritableByOwner(state.strCurrentROM);
-        const std::vector<RomRange> ranges{PaletteRange(session.sprite)};
-        session.romStamp = WriteRomRanges(state.strCurrentROM, ranges, session.writes);
+        const auto view = session.romView.For(state.strCurrentROM);
+        RomEdit edit(*view);
+        edit.Add(*view, session.sprite.PaletteOffset, PaletteBytes(session.sprite));
+        CommitSessionEdit(session, edit);
         session.sprite.PaletteEdited = false;
         return std::nullopt;
     } catch (const KestrelError& error) {

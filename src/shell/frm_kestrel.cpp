@@ -370,6 +370,8 @@ void frmKestrel::BuildMenus() {
                   {mnuSepFrameWindows, "mnuSepFrameWindows", "-", 0, {}},
                   {mnuFrameEditor, "mnuFrameEditor", "&Frame Editor", 1501, Qt::Key_F7},
                   {mnuAnimation, "mnuAnimation", "&Animation", 1502, Qt::Key_F8}});
+    title(mnuSprite, "mnuSprite", "&Sprite", 1808);
+    add(mnuSprite, {{mnuResize, "mnuResize", "&Resize...", 1803, {}}});
     title(mnuTools, "mnuTools", "&Options", 16);
     title(mnuShowGridlines, "mnuShowGridlines", "Gridlines", 17);
     add(mnuShowGridlines,
@@ -384,7 +386,7 @@ void frmKestrel::BuildMenus() {
     title(mnuHelp, "mnuHelp", "&Help", 19);
     add(mnuHelp,
         {{mnuReadme, "mnuReadme", "Readme", 0, {}}, {mnuAbout, "mnuAbout", "About", 20, {}}});
-    for (QMenu* menu : {&mnuFile, &mnuEdit, &mnuView, &mnuTools, &mnuHelp}) {
+    for (QMenu* menu : {&mnuFile, &mnuEdit, &mnuView, &mnuSprite, &mnuTools, &mnuHelp}) {
         menuBar()->addMenu(menu);
     }
 
@@ -419,6 +421,7 @@ void frmKestrel::BuildMenus() {
     connect(&mnuAbout, &QAction::triggered, this, &frmKestrel::mnuAbout_Click);
     connect(&mnuIndexByGameId, &QAction::triggered, this, &frmKestrel::mnuIndexByGameId_Click);
     connect(&mnuSpriteList, &QAction::triggered, this, &frmKestrel::mnuSpriteList_Click);
+    connect(&mnuResize, &QAction::triggered, this, &frmKestrel::mnuResize_Click);
     connect(&mnuEditColor, &QAction::triggered, this, &frmKestrel::mnuEditColor_Click);
     connect(&mnuFrameEditor, &QAction::triggered, this, &frmKestrel::mnuFrameEditor_Click);
     connect(&mnuAnimation, &QAction::triggered, this, &frmKestrel::mnuAnimation_Click);
@@ -436,7 +439,7 @@ void frmKestrel::EnableEditing(bool enable) {
     for (QAction* item :
          {&mnuSave, &mnuImportBitmap, &mnuExportBitmap, &mnuReloadSprite, &mnuPrevIndex,
           &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame, &mnuImportSheet, &mnuExportSheet,
-          &mnuEditColor, &mnuFrameEditor, &mnuAnimation}) {
+          &mnuEditColor, &mnuFrameEditor, &mnuAnimation, &mnuResize}) {
         item->setEnabled(enable);
     }
     txtPaletteNumber.setEnabled(enable);

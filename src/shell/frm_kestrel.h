@@ -212,6 +212,8 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     QAction mnuSepFrameWindows{this};
     QAction mnuFrameEditor{this};
     QAction mnuAnimation{this};
+    QMenu mnuSprite{this};
+    QAction mnuResize{this};
     QMenu mnuTools{this};
     QMenu mnuShowGridlines{this};
     QAction mnuGridsDrawingCanvas{this};
@@ -274,6 +276,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuExportSheet_Click();
     void mnuIndexByGameId_Click();
     void mnuSpriteList_Click();
+    void mnuResize_Click();
     // The Game ID line and the game-ID commands follow the open game's profile.
     void ShowGameIdState();
     // Fills the Sprite List from the ROM; a ROM that cannot be read gives the message.

@@ -76,7 +76,7 @@ void frmKestrel::mnuImportSheet_Click() {
                    ToPath(chosen), session_.rom.strCurrentROM, frames.places,
                    ImportParts{true, palette == Answer::Yes}, strings_, session_.writes);
                outcome.message) {
-        Tell(*outcome.message);
+        Tell(WithResizeHint(*outcome.message, ToPath(chosen), session_, *index, strings_));
     } else {
         imported = true;
     }

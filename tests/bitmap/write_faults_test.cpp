@@ -17,8 +17,10 @@
 #include "bitmap/bitmap_import.h"
 #include "bitmap/sprite_sheet.h"
 #include "rom/error.h"
+#include "rom/rom_expand.h"
 #include "rom/rom_operations.h"
 #include "rom/rom_writer.h"
+#include "rom/sprite_resize.h"
 #include "rom/tile_save.h"
 #include "support/english_strings.h"
 #include "support/faulty_files.h"
@@ -165,6 +167,23 @@ std::optional<Message> ImportAllFrames(const TempDir& dir, const FileOperations&
     return outcome.failure;
 }
 
+// Sprite 0 of 16x32 can take the size of sprite 1, 32x32, in the free tail.
+void WriteResizeGame(const TempDir& dir) {
+    SyntheticGame game("KSTE");
+    game.AddPalette(0)
+        .AddSprite({.width = 16, .height = 32, .frames = 27})
+        .AddSprite({.width = 32, .height = 32, .frames = 27});
+    game.SizePointers().FreeTail(0x4000).WriteTo(dir);
+}
+
+std::optional<Message> Resize(const TempDir& dir, const FileOperations& files) {
+    RomSession session;
+    EXPECT_EQ(OpenRom(session, dir / "game.gba", dir / "Sprites.ini", En()).kind,
+              OpenOutcome::Kind::Opened);
+    session.writes.files = &files;
+    return ResizeSprite(session, 0, 32, 32, En());
+}
+
 // The given calls on a file system without unnamed files: every file is named from the start,
 // and the kept original takes its name by a rename that never replaces.
 class WithoutUnnamedFiles : public FileOperations {
@@ -251,6 +270,16 @@ const WritePath kPaths[] = {
      },
      "game.gba"},
     {"import of a folder", WriteFramesGameAndImages, ImportAllFrames, "game.gba"},
+    {"resize into free space", WriteResizeGame, Resize, "game.gba"},
+    {"expand to 1 MiB", [](const TempDir& dir) { Game().WriteTo(dir); },
+     [](const TempDir& dir, const FileOperations& f) {
+         RomSession session;
+         EXPECT_EQ(OpenRom(session, dir / "game.gba", dir / "Sprites.ini", En()).kind,
+                   OpenOutcome::Kind::Opened);
+         session.writes.files = &f;
+         return ExpandRom(session, 1);
+     },
+     "game.gba"},
     {"sprite sheet export", WriteFramesGameAndImages,
      [](const TempDir& dir, const FileOperations& f) {
          return ExportSheet(dir / "sheet.png", dir / "game.gba", PlacesOf(FramesGame(), 0), f);
@@ -310,6 +339,8 @@ const FaultKind kFaults[] = {
     {Call::Flock, Fault::Interrupted, 0, false},
     {Call::RenameNoReplace, Fault::Errno, EIO, false},
     {Call::RenameNoReplace, Fault::Errno, EEXIST, false},
+    {Call::Ftruncate, Fault::Errno, ENOSPC, false},
+    {Call::Ftruncate, Fault::Errno, EIO, true},
 };
 
 // The place in a faultless run from which an exported file is whole under its final name: after

@@ -581,3 +581,52 @@ TEST_F(FindTablesOfferTest, NoOrNothingFoundLeavesEverythingAsItWas) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(EditorCommandsResize, OffersTheHeaderSizesThenSavesResizesAndShowsTheNewFrame) {
+    TempDir dir;
+    SyntheticGame game("KSTE");
+    game.AddPalette(0)
+        .AddSprite({.width = 16, .height = 16, .frames = 27})
+        .AddSprite({.width = 32, .height = 32, .frames = 27});
+    game.SizePointers().FreeTail(0x8000);
+    const auto files = game.WriteTo(dir);
+    SpriteDocument document;
+    RomSession& session = document.session;
+    NullViews views;
+    SpriteEditor editor{document, views, kWindowColour};
+    ScriptedPrompt prompt;
+    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
+    NavigatorFields fields;
+    ASSERT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
+
+    const auto choices = commands.ResizeChoicesOfShownSprite();
+    ASSERT_EQ(choices.sizes.size(), 2u);
+    EXPECT_EQ(choices.sizes[1].width, 32);
+    EXPECT_EQ(choices.current, 0u);
+
+    // Unsaved paint: the question of a step; Yes saves it, and the resize carries it along.
+    session.sprite.Pixels[0] = 0xD;
+    session.Changed = true;
+    prompt.answers = {Answer::Yes};
+    commands.Resize(32, 32, fields);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(prompt.told.empty());
+    EXPECT_EQ(session.sprite.WidthB, 32);
+    EXPECT_EQ(session.sprite.Pixels[0], 0xD);
+    EXPECT_FALSE(session.Changed);
+    // No 16x16 header is left, so there is no way back.
+    const auto after = commands.ResizeChoicesOfShownSprite();
+    EXPECT_EQ(after.sizes.size(), 1u);
+    EXPECT_EQ(after.current, 0u);
+
+    commands.Resize(64, 64, fields);
+    ASSERT_EQ(prompt.told.size(), 1u);
+    EXPECT_EQ(prompt.told[0].icon, Message::Icon::Warning);
+    EXPECT_TRUE(prompt.told[0].text.starts_with("No header of this ROM has the size 64x64"));
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -104,6 +104,63 @@ TEST(RomChangedByAnother, UnsavedPaintAsksReloadSaveAnywayOrCancel) {
     }
 }
 
+// Another program that writes into the frame's tiles just as the writer opens the ROM, once.
+class IntruderFiles : public FileOperations {
+  public:
+    IntruderFiles(std::filesystem::path rom, std::size_t at) : rom_(std::move(rom)), at_(at) {}
+    int Open(const char* path, int flags, mode_t mode) const override {
+        if (!done_ && (flags & O_ACCMODE) == O_RDWR && rom_ == path) {
+            done_ = true;
+            std::vector<std::uint8_t> bytes = ReadBytes(rom_);
+            bytes[at_] = 0x5A;
+            WriteBytes(rom_, bytes);
+        }
+        return FileOperations::Open(path, flags, mode);
+    }
+
+  private:
+    std::filesystem::path rom_;
+    std::size_t at_;
+    mutable bool done_ = false;
+};
+
+TEST(RomChangedByAnother, AChangeAfterTheLookIsCaughtUnderTheWritersHandle) {
+    const struct {
+        Answer answer;
+        bool written;
+        bool paintStays;
+    } cases[] = {
+        {Answer::Reload, false, false},
+        {Answer::SaveAnyway, true, false},
+        {Answer::Cancel, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        Editing e(true);
+        const IntruderFiles intruder(e.files.rom, e.Tiles());
+        e.session.writes.files = &intruder;
+        e.prompt.answer = c.answer;
+        e.commands.Save(e.fields);
+        ASSERT_EQ(e.prompt.asked.size(), 1u);
+        EXPECT_EQ(e.prompt.asked[0].second, Buttons::ReloadSaveAnywayCancel);
+        EXPECT_TRUE(e.prompt.told.empty());
+        EXPECT_EQ(ReadBytes(e.files.rom)[e.Tiles()], c.written ? 0x99 : 0x5A);
+        EXPECT_EQ(e.session.Changed, c.paintStays);
+        EXPECT_EQ(e.session.sprite.Pixels[0], c.paintStays || c.written ? 0x9 : 0xA);
+    }
+
+    // Without paint, a palette change whose header moved meanwhile reads it again and goes on.
+    Editing e(false);
+    const IntruderFiles intruder(e.files.rom, e.Tiles());
+    e.session.writes.files = &intruder;
+    e.commands.ChangePalette("3", e.fields);
+    EXPECT_TRUE(e.prompt.asked.empty());
+    EXPECT_TRUE(e.prompt.told.empty());
+    const auto bytes = ReadBytes(e.files.rom);
+    EXPECT_EQ(bytes[static_cast<std::size_t>(e.game.HeaderOffset(0) + 2)], 3);
+    EXPECT_EQ(bytes[e.Tiles()], 0x5A);
+}
+
 TEST(RomChangedByAnother, CancelKeepsThePaintWhenLeavingOrSteppingAway) {
     Editing e(true);
     const std::vector<std::uint8_t> theirs = e.RewriteBehindItsBack();

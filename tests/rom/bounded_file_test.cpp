@@ -12,14 +12,8 @@
 namespace kestrel {
 namespace {
 
+using test::Ramp;
 using test::TempDir;
-
-std::vector<std::uint8_t> Ramp(std::size_t n) {
-    std::vector<std::uint8_t> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = static_cast<std::uint8_t>(i);
-    return v;
-}
 
 // The file and the in-memory view of it keep the same bounds.
 template <typename Reader>

@@ -21,7 +21,7 @@ const char* const kTranslations[] = {"de", "it", "nl", "es"};
 
 TEST(StringTables, EveryLanguageCarriesExactlyTheEnglishIds) {
     const std::set<std::uint16_t> english = IdsOf(StringTable::English());
-    EXPECT_EQ(english.size(), 161u);
+    EXPECT_EQ(english.size(), 170u);
     std::set<std::string> carried;
     for (const EmbeddedStringFile& file : EmbeddedStringFiles())
         carried.insert(file.language);

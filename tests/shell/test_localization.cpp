@@ -172,25 +172,28 @@ void LocalizationTest::mainWindowSpeaksTheLocaleLanguage_data() {
     QTest::addColumn<QString>("loadedRom");
     QTest::addColumn<QString>("go");
     QTest::newRow("German") << "de_DE.UTF-8"
-                            << QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Optionen",
-                                           "&Hilfe"}
+                            << QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Sprite",
+                                           "&Optionen", "&Hilfe"}
                             << "Geladenes ROM"
                             << "Los";
     QTest::newRow("Italian") << "it_IT.UTF-8"
-                             << QStringList{"&File", "&Modifica", "&Visualizza", "&Opzioni",
-                                            "&Aiuto"}
+                             << QStringList{"&File", "&Modifica", "&Visualizza", "&Sprite",
+                                            "&Opzioni", "&Aiuto"}
                              << "ROM caricata"
                              << "Vai";
     QTest::newRow("Dutch") << "nl_NL.UTF-8"
-                           << QStringList{"&Bestand", "Be&werken", "Beel&d", "&Opties", "&Help"}
+                           << QStringList{"&Bestand", "Be&werken", "Beel&d", "&Sprite", "&Opties",
+                                          "&Help"}
                            << "Geladen ROM"
                            << "Ga";
     QTest::newRow("Spanish") << "es_ES.UTF-8"
-                             << QStringList{"&Archivo", "&Edición", "&Ver", "&Opciones", "Ay&uda"}
+                             << QStringList{"&Archivo", "&Edición", "&Ver", "&Sprite", "&Opciones",
+                                            "Ay&uda"}
                              << "ROM cargada"
                              << "Ir";
     QTest::newRow("French") << "fr_FR.UTF-8"
-                            << QStringList{"&File", "&Edit", "&View", "&Options", "&Help"}
+                            << QStringList{"&File", "&Edit", "&View", "&Sprite", "&Options",
+                                           "&Help"}
                             << "Loaded ROM"
                             << "Go";
 }
@@ -290,24 +293,24 @@ void LocalizationTest::languageIsReadFromLangAtStart_data() {
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("expected");
     QTest::newRow("German") << "de_DE.UTF-8"
-                            << "&Datei|&Bearbeiten|&Ansicht|&Optionen|&Hilfe"
+                            << "&Datei|&Bearbeiten|&Ansicht|&Sprite|&Optionen|&Hilfe"
                                ";Geladenes ROM;Kestrel;&Ja";
     QTest::newRow("Austrian German") << "de_AT.UTF-8"
-                                     << "&Datei|&Bearbeiten|&Ansicht|&Optionen|&Hilfe"
+                                     << "&Datei|&Bearbeiten|&Ansicht|&Sprite|&Optionen|&Hilfe"
                                         ";Geladenes ROM;Kestrel;&Ja";
     QTest::newRow("Italian") << "it_IT.UTF-8"
-                             << "&File|&Modifica|&Visualizza|&Opzioni|&Aiuto"
+                             << "&File|&Modifica|&Visualizza|&Sprite|&Opzioni|&Aiuto"
                                 ";ROM caricata;Kestrel;&Sì";
     QTest::newRow("Dutch") << "nl_NL.UTF-8"
-                           << "&Bestand|Be&werken|Beel&d|&Opties|&Help"
+                           << "&Bestand|Be&werken|Beel&d|&Sprite|&Opties|&Help"
                               ";Geladen ROM;Kestrel;&Ja";
     QTest::newRow("Mexican Spanish") << "es_MX.UTF-8"
-                                     << "&Archivo|&Edición|&Ver|&Opciones|Ay&uda"
+                                     << "&Archivo|&Edición|&Ver|&Sprite|&Opciones|Ay&uda"
                                         ";ROM cargada;Kestrel;&Sí";
     QTest::newRow("French") << "fr_FR.UTF-8"
-                            << "&File|&Edit|&View|&Options|&Help;Loaded ROM;Kestrel;&Yes";
+                            << "&File|&Edit|&View|&Sprite|&Options|&Help;Loaded ROM;Kestrel;&Yes";
     QTest::newRow("C") << "C"
-                       << "&File|&Edit|&View|&Options|&Help;Loaded ROM;Kestrel;&Yes";
+                       << "&File|&Edit|&View|&Sprite|&Options|&Help;Loaded ROM;Kestrel;&Yes";
 }
 
 void LocalizationTest::languageIsReadFromLangAtStart() {

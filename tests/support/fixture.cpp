@@ -60,6 +60,14 @@ void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_
               static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<std::uint8_t> Ramp(std::size_t n) {
+    std::vector<std::uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i);
+    }
+    return bytes;
+}
+
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;

@@ -26,6 +26,8 @@ class TempDir {
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 void WriteText(const std::filesystem::path& file, const std::string& text);
+// n bytes 0, 1, 2, ... (mod 256): a file whose every byte tells where it came from.
+std::vector<std::uint8_t> Ramp(std::size_t n);
 
 // A ROM image built byte by byte; little-endian helpers; grows as needed.
 class RomImage {

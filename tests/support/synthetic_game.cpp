@@ -48,6 +48,21 @@ SyntheticGame& SyntheticGame::MovedHeader(int slot, std::uint8_t paletteNumber) 
     return *this;
 }
 
+SyntheticGame& SyntheticGame::FreeTail(std::int64_t bytes) {
+    freeTail_ = bytes;
+    return *this;
+}
+
+SyntheticGame& SyntheticGame::SizePointers() {
+    sizePointers_ = true;
+    return *this;
+}
+
+std::uint32_t SyntheticGame::SizePointer(int which, std::int16_t width, std::int16_t height) {
+    return kRomBase + 0x300000 + static_cast<std::uint32_t>(which) * 0x10000 +
+           static_cast<std::uint32_t>(width) * 0x100 + static_cast<std::uint32_t>(height);
+}
+
 SyntheticGame& SyntheticGame::GameLikeHeaders() {
     gameLikeHeaders_ = true;
     return *this;
@@ -83,6 +98,10 @@ std::int64_t SyntheticGame::TilesEnd() const {
     return sprites_.empty()
                ? kTiles
                : GraphicsOffset(static_cast<int>(sprites_.size()) - 1, sprites_.back().frames);
+}
+
+std::int64_t SyntheticGame::FreeTailOffset() const {
+    return TilesEnd() + kFillerAfterTiles;
 }
 
 std::int64_t SyntheticGame::ColoursOffset(int paletteEntry) const {
@@ -124,6 +143,10 @@ RomImage SyntheticGame::Build() const {
             .U16(h + 10, static_cast<std::uint16_t>(s.height))
             .U8(h + 12, s.byte12)
             .U32(h + 28, kRomBase + static_cast<std::uint32_t>(FrameEntryOffset(sprite, 0)));
+        if (sizePointers_) {
+            rom.U32(h + 16, SizePointer(0, s.width, s.height))
+                .U32(h + 20, SizePointer(1, s.width, s.height));
+        }
         for (int f = 0; f < s.frames; ++f) {
             const auto e = static_cast<std::size_t>(FrameEntryOffset(sprite, f));
             rom.U32(e, kRomBase + static_cast<std::uint32_t>(GraphicsOffset(sprite, f)))
@@ -136,6 +159,7 @@ RomImage SyntheticGame::Build() const {
         }
     }
     rom.Fill(static_cast<std::size_t>(TilesEnd()), kFillerAfterTiles, 0xEE);
+    rom.Fill(static_cast<std::size_t>(FreeTailOffset()), static_cast<std::size_t>(freeTail_), 0xFF);
     for (std::size_t id = 0; id < pointers_.size(); ++id) {
         rom.U32(static_cast<std::size_t>(kSpritePointers) + 4 * id, pointers_[id]);
     }

@@ -48,6 +48,13 @@ class SyntheticGame {
     // bytes 0x2000 and palette number `paletteNumber` to tell it apart.
     SyntheticGame& MovedHeader(int slot, std::uint8_t paletteNumber);
     std::int64_t MovedHeaderOffset() const { return TilesEnd() + 0x40; }
+    // `bytes` of FF after the filler that follows the tiles, from FreeTailOffset() to the end.
+    SyntheticGame& FreeTail(std::int64_t bytes);
+    std::int64_t FreeTailOffset() const;
+    // Header bytes 16 to 23 hold the two pointers that go with the sprite's size, as in the
+    // games: SizePointer(0 or 1, width, height).
+    SyntheticGame& SizePointers();
+    static std::uint32_t SizePointer(int which, std::int16_t width, std::int16_t height);
     // Starter bytes FFFF, as the games' own headers have them (the table finder looks for them).
     SyntheticGame& GameLikeHeaders();
     // The code words naming the pointer table and the palette table; the profile then carries
@@ -86,6 +93,8 @@ class SyntheticGame {
     std::vector<SyntheticSprite> sprites_;
     std::vector<std::uint32_t> pointers_;
     std::optional<std::pair<int, std::uint8_t>> moved_;
+    std::int64_t freeTail_ = 0;
+    bool sizePointers_ = false;
     bool gameLikeHeaders_ = false;
     bool codeReferences_ = false;
 };
