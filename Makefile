@@ -11,13 +11,16 @@ FUZZERS    := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: deps configure build run test test-sanitize bench fuzz-build fuzz fuzz-smoke clean install package
+# Every build made here treats warnings as errors; a packager's own cmake run does not.
+WERROR     := -DKESTREL_WERROR=ON
+
+.PHONY: deps configure build run test test-sanitize bench fuzz-build fuzz fuzz-smoke clean install uninstall package
 
 deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -32,19 +35,29 @@ test: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# A Debian package in $(BUILD): kestrel_VERSION_ARCH.deb.
+# Removes every file the last `make install` from $(BUILD) put in place, as install_manifest.txt
+# records them (give the same DESTDIR), then the program's own folders once they are empty.
+MANIFEST = $(BUILD)/install_manifest.txt
+uninstall:
+	@test -f $(MANIFEST) || { echo "uninstall: $(MANIFEST) not found: nothing was installed from $(BUILD)" >&2; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(MANIFEST) | xargs -r -d '\n' rm -f --
+	@sed -n 's|/[^/]*$$||p' $(MANIFEST) | sort -u | grep -E '/(kestrel|kestrel-cli)$$' | \
+		while read -r dir; do if [ -d "$(DESTDIR)$$dir" ]; then rmdir --ignore-fail-on-non-empty -- "$(DESTDIR)$$dir"; fi; done
+
+# The Debian packages in $(BUILD): kestrel-cli_VERSION_ARCH.deb (the command line, the game
+# profiles and the Readme) and kestrel_VERSION_ARCH.deb (the window, which depends on it).
 package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The window-free core (rom, display, bitmap, cli) under AddressSanitizer and UBSan.
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_SHELL=OFF >/dev/null
+	@cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_SHELL=OFF $(WERROR) >/dev/null
 	@cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON $(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/export_all"; bench/export_all $(BUILD)
@@ -58,7 +71,7 @@ fuzz-build:
 	@scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DKESTREL_SANITIZE=ON \
-		-DKESTREL_SHELL=OFF -DKESTREL_FUZZ=ON >/dev/null
+		-DKESTREL_SHELL=OFF -DKESTREL_FUZZ=ON $(WERROR) >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZERS)
 
 FUZZ_LIMIT ?= -runs=$(FUZZ_RUNS)

@@ -62,7 +62,7 @@ void CheckRangesInside(std::span<const RomRange> ranges, std::int64_t size) {
     }
 }
 
-// A name such as .fire.gba.journal.part-4711-123456: a temporary file of ReplacementFile for
+// A name such as .game.gba.journal.part-4711-123456: a temporary file of ReplacementFile for
 // NAME.orig or NAME.journal. Only a writer holding the lock makes them, so one found by the
 // next holder is what a writer that died left behind.
 bool IsLeftoverPart(const std::string& name, const std::string& rom) {

@@ -37,7 +37,7 @@ struct WritePolicy {
 // Kestrel changes.
 inline constexpr std::int64_t kCartridgeHeaderSize = 0xC0;
 
-// fire.gba.orig beside fire.gba: the file as it was before Kestrel first wrote into it. It has
+// game.gba.orig beside game.gba: the file as it was before Kestrel first wrote into it. It has
 // the ROM's size, or, once an expand grew the ROM, a smaller one and the same cartridge header.
 std::filesystem::path OriginalCopyPathOf(const std::filesystem::path& rom);
 

@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -24,12 +25,32 @@ bool OnlyPrints(int argc, char** argv) {
     return false;
 }
 
+// Without a display Qt would abort with advice to reinstall; say what is missing instead. An
+// explicit platform (QT_QPA_PLATFORM, -platform) is the user's choice, offscreen included.
+bool DisplayMissing(int argc, char** argv) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return false;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Asked before QApplication takes its own options out of argv.
+    const bool displayMissing = DisplayMissing(argc, argv);
+    // Without a display, usage errors, --help and --version are still answered.
     const std::unique_ptr<QCoreApplication> app =
-        OnlyPrints(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
-                               : std::make_unique<QApplication>(argc, argv);
+        OnlyPrints(argc, argv) || displayMissing ? std::make_unique<QCoreApplication>(argc, argv)
+                                                 : std::make_unique<QApplication>(argc, argv);
     // Choices kept between runs live under ~/.config/Kestrel/Kestrel.conf.
     QApplication::setOrganizationName(QStringLiteral("Kestrel"));
     QApplication::setApplicationName(QStringLiteral("Kestrel"));
@@ -58,11 +79,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrel: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
         return 2;
     }
-    if (parser.isSet(help)) {
+    // --help-all is registered with --help but not reported through it; it would otherwise go
+    // on to open a window without the application that windows need.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         parser.showHelp(0);
     }
     if (parser.isSet(version)) {
         parser.showVersion();
+    }
+    if (displayMissing) {
+        std::fputs(
+            "kestrel: no display found (DISPLAY / WAYLAND_DISPLAY not set); kestrel-cli works "
+            "without one\n",
+            stderr);
+        return 1;
     }
 
     kestrel::ShellBackends backends;

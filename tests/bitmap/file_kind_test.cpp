@@ -10,10 +10,10 @@ TEST(FileKind, ByExtensionInAnyCase) {
         const char* file;
         FileKind kind;
     } cases[] = {
-        {"/r/fire.gba", FileKind::Rom},        {"/r/FIRE.GBA", FileKind::Rom},
-        {"ruby.agb", FileKind::Rom},           {"/r/dump.Bin", FileKind::Rom},
+        {"/r/game.gba", FileKind::Rom},        {"/r/GAME.GBA", FileKind::Rom},
+        {"hack.agb", FileKind::Rom},           {"/r/dump.Bin", FileKind::Rom},
         {"/p/0_0.bmp", FileKind::Picture},     {"/p/sheet.PNG", FileKind::Picture},
-        {"/r/fire.gba.orig", FileKind::Other}, {"/r/gba", FileKind::Other},
+        {"/r/game.gba.orig", FileKind::Other}, {"/r/gba", FileKind::Other},
         {"/r/.gba", FileKind::Other},          {"/p/notes.txt", FileKind::Other},
     };
     for (const auto& c : cases) {

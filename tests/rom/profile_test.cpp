@@ -44,9 +44,9 @@ TEST(NumericText, WholeNumbersRoundHalvesToEven) {
 TEST(ReadIni, MatchesSectionAndKeyWithoutCaseAndTrimsBlanks) {
     TempDir dir;
     WriteText(dir / "p.ini",
-              "; comment\r\n[bpre]\r\n  name =  Fire Red  \r\nSpriteBank=&H100\r\n"
+              "; comment\r\n[bpre]\r\n  name =  BPR English  \r\nSpriteBank=&H100\r\n"
               "[BPRE]\r\nName=second section is ignored\r\n[Other]\r\nName=x\r\nSpriteCount=9\r\n");
-    EXPECT_EQ(ReadIni("BPRE", "Name", dir / "p.ini"), "Fire Red");
+    EXPECT_EQ(ReadIni("BPRE", "Name", dir / "p.ini"), "BPR English");
     EXPECT_EQ(ReadIni("BpRe", "SPRITEBANK", dir / "p.ini"), "&H100");
     EXPECT_EQ(ReadIni("BPRE", "SpriteCount", dir / "p.ini"), "");
     EXPECT_EQ(ReadIni("AXVE", "Name", dir / "p.ini"), "");

@@ -50,36 +50,36 @@ TEST(RomWriter, WriteNeverChangesTheFileSize) {
 
 TEST(RomWriter, TheOriginalIsCopiedOnceBeforeTheFirstWriteAndNeverTouchedAgain) {
     TempDir dir;
-    const std::filesystem::path rom = dir / "fire.gba";
+    const std::filesystem::path rom = dir / "game.gba";
     WriteBytes(rom, Ramp(3000));
     WriteRomRanges(rom, {{RomRange{10, {0xFF}}}}, {});
-    ASSERT_TRUE(std::filesystem::exists(dir / "fire.gba.orig"));
-    EXPECT_EQ(ReadBytes(dir / "fire.gba.orig"), Ramp(3000));
+    ASSERT_TRUE(std::filesystem::exists(dir / "game.gba.orig"));
+    EXPECT_EQ(ReadBytes(dir / "game.gba.orig"), Ramp(3000));
     WriteRomRanges(rom, {{RomRange{20, {0xFF}}}}, {});
-    EXPECT_EQ(ReadBytes(dir / "fire.gba.orig"), Ramp(3000));
+    EXPECT_EQ(ReadBytes(dir / "game.gba.orig"), Ramp(3000));
 
     TempDir other;
-    WriteBytes(other / "fire.gba", Ramp(30));
-    WriteRomRanges(other / "fire.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{false});
-    EXPECT_FALSE(std::filesystem::exists(other / "fire.gba.orig"));
+    WriteBytes(other / "game.gba", Ramp(30));
+    WriteRomRanges(other / "game.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{false});
+    EXPECT_FALSE(std::filesystem::exists(other / "game.gba.orig"));
 }
 
 TEST(RomWriter, AFailedCopyOfTheOriginalRefusesTheWrite) {
     for (const int err : {ENOSPC, EACCES}) {
         TempDir dir;
-        WriteBytes(dir / "fire.gba", Ramp(64));
+        WriteBytes(dir / "game.gba", Ramp(64));
         // Call 0 opens the ROM, 1 locks it, 2 reads the earlier bytes; the next open creates
         // the copy.
         const test::FaultyFiles full(test::FaultPlan{3, test::Fault::Errno, err, true});
         try {
-            WriteRomRanges(dir / "fire.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &full});
+            WriteRomRanges(dir / "game.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &full});
             ADD_FAILURE() << "written";
         } catch (const KestrelError& error) {
             EXPECT_EQ(error.Kind(), ErrorKind::OriginalCopyFailed);
-            EXPECT_NE(error.Detail().find("fire.gba.orig"), std::string::npos) << error.Detail();
+            EXPECT_NE(error.Detail().find("game.gba.orig"), std::string::npos) << error.Detail();
         }
         EXPECT_EQ(full.Log().at(3), test::Call::Open);
-        EXPECT_EQ(ReadBytes(dir / "fire.gba"), Ramp(64));
+        EXPECT_EQ(ReadBytes(dir / "game.gba"), Ramp(64));
         // Nothing but the ROM: no part of a copy, no journal.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                                 std::filesystem::directory_iterator()),
@@ -111,7 +111,7 @@ TEST(RomWriter, AKeptOriginalThatIsNoCopyOfTheRomRefusesTheWriteUnlessNoneIsKept
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);
         TempDir dir;
-        const std::filesystem::path rom = dir / "fire.gba";
+        const std::filesystem::path rom = dir / "game.gba";
         WriteBytes(rom, Ramp(3000));
         make(rom, OriginalCopyPathOf(rom));
         try {
@@ -137,24 +137,24 @@ TEST(RomWriter, AKeptOriginalThatIsNoCopyOfTheRomRefusesTheWriteUnlessNoneIsKept
 
 TEST(RomWriter, TheNextWriteRemovesWhatADeadWriterLeftOfItsTemporaryFiles) {
     TempDir dir;
-    WriteBytes(dir / "fire.gba", Ramp(64));
-    const std::set<std::string> leftovers{".fire.gba.orig.part-4711-123456",
-                                          ".fire.gba.journal.part-1-2"};
+    WriteBytes(dir / "game.gba", Ramp(64));
+    const std::set<std::string> leftovers{".game.gba.orig.part-4711-123456",
+                                          ".game.gba.journal.part-1-2"};
     // Another file's, or names the writer never makes.
-    const std::set<std::string> others{".fire.gba.png.part-1-2", ".ice.gba.orig.part-1-2",
-                                       ".fire.gba.orig.part-x-1", "fire.gba.journal.part-1-2"};
+    const std::set<std::string> others{".game.gba.png.part-1-2", ".ice.gba.orig.part-1-2",
+                                       ".game.gba.orig.part-x-1", "game.gba.journal.part-1-2"};
     for (const std::set<std::string>& names : {leftovers, others}) {
         for (const std::string& name : names) {
             WriteBytes(dir / name, {1});
         }
     }
-    WriteRomRanges(dir / "fire.gba", {{RomRange{1, {0xFF}}}}, {});
+    WriteRomRanges(dir / "game.gba", {{RomRange{1, {0xFF}}}}, {});
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         left.insert(entry.path().filename().string());
     }
     std::set<std::string> expected = others;
-    expected.insert({"fire.gba", "fire.gba.orig"});
+    expected.insert({"game.gba", "game.gba.orig"});
     EXPECT_EQ(left, expected);
 }
 
@@ -162,9 +162,9 @@ TEST(RomWriter, AFullDiskAndAReadOnlyFileSystemSaySo) {
     std::vector<test::Call> calls;
     {
         TempDir dir;
-        WriteBytes(dir / "fire.gba", Ramp(64));
+        WriteBytes(dir / "game.gba", Ramp(64));
         const test::FaultyFiles counting;
-        WriteRomRanges(dir / "fire.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &counting});
+        WriteRomRanges(dir / "game.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &counting});
         calls = counting.Log();
     }
     const auto first = [&](test::Call call) {
@@ -180,26 +180,26 @@ TEST(RomWriter, AFullDiskAndAReadOnlyFileSystemSaySo) {
         const char* detail;   // ends the error's text
     } cases[] = {
         {"opening the ROM", 0, EROFS,
-         "Error 393 (The file system is read-only) in procedure SaveSprite", "fire.gba"},
+         "Error 393 (The file system is read-only) in procedure SaveSprite", "game.gba"},
         {"naming the original copy", first(test::Call::Link), ENOSPC,
          "Error 386 (The original copy", "No space left on the device: "},
         {"syncing the ROM", unlink - 1, ENOSPC, "Error 392 (No space left on the device)",
-         "fire.gba"},
+         "game.gba"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         TempDir dir;
-        WriteBytes(dir / "fire.gba", Ramp(64));
+        WriteBytes(dir / "game.gba", Ramp(64));
         const test::FaultyFiles failing(test::FaultPlan{c.at, test::Fault::Errno, c.err});
         try {
-            WriteRomRanges(dir / "fire.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &failing});
+            WriteRomRanges(dir / "game.gba", {{RomRange{1, {0xFF}}}}, WritePolicy{true, &failing});
             ADD_FAILURE() << "written";
         } catch (const KestrelError& error) {
             EXPECT_TRUE(ProcedureFailureMessage(error, "SaveSprite").starts_with(c.message))
                 << ProcedureFailureMessage(error, "SaveSprite");
             EXPECT_NE(std::string(error.what()).find(c.detail), std::string::npos) << error.what();
         }
-        EXPECT_EQ(ReadBytes(dir / "fire.gba"), Ramp(64));
+        EXPECT_EQ(ReadBytes(dir / "game.gba"), Ramp(64));
     }
 }
 
