@@ -151,25 +151,27 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
             operands.emplace_back(optarg);
             continue;
         }
-        const OptionSpec* spec = OptionOfCode(options, code == '?' || code == ':' ? optopt : code);
+        const OptionSpec* option =
+            OptionOfCode(options, code == '?' || code == ':' ? optopt : code);
         if (!parsed.error.empty()) {
             continue;
         }
         if (code == ':') {
-            parsed.error = "option " + Dashed(*spec) + " needs " + std::string(spec->needs);
-        } else if (code == '?' && spec != nullptr && optopt >= kLongCode) {
-            parsed.error = "option " + Dashed(*spec) + " takes no value";
+            parsed.error = "option " + Dashed(*option) + " needs " + std::string(option->needs);
+        } else if (code == '?' && option != nullptr && optopt >= kLongCode) {
+            parsed.error = "option " + Dashed(*option) + " takes no value";
         } else if (code == '?' && optopt != 0) {
             parsed.error = std::string("unknown option -") + static_cast<char>(optopt);
         } else if (code == '?') {
             parsed.error =
                 UnknownLongOption(options, storage[static_cast<std::size_t>(optind - 1)]);
-        } else if (!spec->choices.empty() && std::find(spec->choices.begin(), spec->choices.end(),
-                                                       optarg) == spec->choices.end()) {
+        } else if (!option->choices.empty() &&
+                   std::find(option->choices.begin(), option->choices.end(), optarg) ==
+                       option->choices.end()) {
             parsed.error =
-                "option " + Dashed(*spec) + ": '" + optarg + "' is not " + ChoicesText(*spec);
+                "option " + Dashed(*option) + ": '" + optarg + "' is not " + ChoicesText(*option);
         } else {
-            parsed.call.given[std::string(spec->name)] = optarg != nullptr ? optarg : "";
+            parsed.call.given[std::string(option->name)] = optarg != nullptr ? optarg : "";
         }
     }
     for (int i = optind; i < argc; ++i) {
@@ -191,10 +193,10 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
     parsed.call.words.assign(operands.begin() + 1, operands.end());
     for (const auto& given : parsed.call.given) {
         const std::string& name = given.first;
-        const auto spec = std::find_if(options.begin(), options.end(),
-                                       [&](const OptionSpec& o) { return o.name == name; });
-        if (!spec->global && std::find(command->options.begin(), command->options.end(), name) ==
-                                 command->options.end()) {
+        const auto option = std::find_if(options.begin(), options.end(),
+                                         [&](const OptionSpec& o) { return o.name == name; });
+        if (!option->global && std::find(command->options.begin(), command->options.end(), name) ==
+                                   command->options.end()) {
             parsed.error = "option --" + name + " does not apply to " + operands[0];
             return parsed;
         }
