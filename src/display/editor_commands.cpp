@@ -182,10 +182,13 @@ bool EditorCommands::Save(const NavigatorFields& fields) {
     }
     if (failure) {
         prompt_.Tell(*failure);
+        // The paint did not reach the ROM (another writer, a full disk): it stays unsaved, with
+        // its history, so that a step or closing the window still asks about it.
+        return false;
     }
     editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
-    return !failure;
+    return true;
 }
 
 void EditorCommands::Reload(const NavigatorFields& fields) {
