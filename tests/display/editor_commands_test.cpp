@@ -10,6 +10,7 @@
 
 #include "display/color.h"
 #include "rom/game_ids.h"
+#include "support/faulty_files.h"
 #include "support/fixture.h"
 #include "support/null_views.h"
 #include "support/synthetic_game.h"
@@ -241,6 +242,30 @@ TEST_F(EditorCommandsTest, ReloadDropsUnsavedPaintWithoutAQuestion) {
     EXPECT_FALSE(session.Changed);
     EXPECT_FALSE(editor.UndoEnabled());
     EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(EditorCommandsTest, AFailedSaveKeepsThePaintUnsavedAndStillAsks) {
+    Paint();
+    const auto painted = session.sprite.Pixels;
+    const auto original = Tiles(0, 0);
+    // Every write of the ROM finds the disk full.
+    const test::FaultyFiles full({.at = 0, .err = ENOSPC, .lasting = true});
+    session.writes.files = &full;
+    EXPECT_FALSE(commands.Save(fields));
+    ASSERT_EQ(prompt.told.size(), 1u);
+    EXPECT_EQ(Tiles(0, 0), original);
+    EXPECT_TRUE(session.Changed);
+    EXPECT_EQ(session.sprite.Pixels, painted);
+    EXPECT_TRUE(editor.UndoEnabled());
+    // Yes to the question before closing saves again, fails again, and the window stays.
+    prompt.answers = {Answer::Yes};
+    EXPECT_FALSE(commands.ConfirmLeavingEdits(fields));
+    EXPECT_TRUE(session.Changed);
+
+    session.writes.files = &PosixFileOperations();
+    EXPECT_TRUE(commands.Save(fields));
+    EXPECT_FALSE(session.Changed);
+    EXPECT_NE(Tiles(0, 0), original);
 }
 
 TEST_F(EditorCommandsTest, LeavingWithUnsavedPaintAsksYesNoCancel) {
