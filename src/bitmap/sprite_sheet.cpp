@@ -235,7 +235,7 @@ Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, 
     if (const auto target = SheetResizeTarget(sheetPath, session, index)) {
         refusal.text += std::string(kCrLf) +
                         WithArguments(strings.Text(1807), std::to_string(target->width) + "x" +
-                                                             std::to_string(target->height));
+                                                              std::to_string(target->height));
     }
     return refusal;
 }

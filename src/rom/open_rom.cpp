@@ -126,7 +126,8 @@ OpenOutcome OpenRom(RomSession& session, const std::filesystem::path& romPath,
         std::error_code ec;
         if (std::filesystem::is_directory(romPath, ec)) {
             return {OpenOutcome::Kind::Folder,
-                    Message{Message::Icon::Critical, WithArguments(strings.Text(1325), romPath.string())},
+                    Message{Message::Icon::Critical,
+                            WithArguments(strings.Text(1325), romPath.string())},
                     std::nullopt};
         }
         return {};

@@ -332,8 +332,8 @@ FileStamp GrowRomFile(const std::filesystem::path& rom, std::int64_t newSize,
             for (std::int64_t at = before.size; at < newSize;) {
                 const auto n =
                     std::min<std::int64_t>(newSize - at, static_cast<std::int64_t>(kCopyChunk));
-                WriteAllAt(files, fd.Get(), std::span(free).first(static_cast<std::size_t>(n)),
-                           at, rom.string());
+                WriteAllAt(files, fd.Get(), std::span(free).first(static_cast<std::size_t>(n)), at,
+                           rom.string());
                 at += n;
             }
         },

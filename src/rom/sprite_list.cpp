@@ -74,8 +74,8 @@ std::string SlotText(const SpriteListRow& row) {
 }
 
 std::array<double, kSpriteListColumns> SpriteListSortKeys(const SpriteListRow& row, bool byGameId) {
-    const auto second = byGameId ? (row.slot ? *row.slot : -1)
-                                 : (row.gameIds.empty() ? -1 : row.gameIds.front());
+    const auto second =
+        byGameId ? (row.slot ? *row.slot : -1) : (row.gameIds.empty() ? -1 : row.gameIds.front());
     const SpriteHeader* header = row.header ? &*row.header : nullptr;
     return {static_cast<double>(row.index),
             static_cast<double>(second),

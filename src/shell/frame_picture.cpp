@@ -7,8 +7,9 @@ QImage FramePicture(const AnimationImage& image) {
     for (int y = 0; y < image.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < image.width; ++x) {
-            line[x] = 0xFF000000u |
-                      static_cast<QRgb>(image.pixels[static_cast<std::size_t>(y * image.width + x)]);
+            line[x] =
+                0xFF000000u |
+                static_cast<QRgb>(image.pixels[static_cast<std::size_t>(y * image.width + x)]);
         }
     }
     return picture;

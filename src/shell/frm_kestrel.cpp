@@ -17,8 +17,8 @@
 #include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/sprite_list.h"
-#include "shell/file_path.h"
 #include "rom/table_references.h"
+#include "shell/file_path.h"
 #include "shell/frm_about.h"
 #include "shell/frm_bmp_import.h"
 #include "shell/layout_units.h"
@@ -906,8 +906,8 @@ void frmKestrel::ShowState() {
 void frmKestrel::ShowTitle() {
     QString title = QStringLiteral("Kestrel");
     if (session_.rom.RomLoaded) {
-        title += QStringLiteral(" - %1 [*]").arg(
-            FromPath(std::filesystem::path(session_.rom.strCurrentROM).filename()));
+        title += QStringLiteral(" - %1 [*]")
+                     .arg(FromPath(std::filesystem::path(session_.rom.strCurrentROM).filename()));
         if (!confirmation_.isEmpty()) {
             title += QStringLiteral(" - ") + confirmation_;
         }

@@ -90,7 +90,8 @@ void frmSpriteList::ShowRows(const std::vector<SpriteListRow>& rows,
         }
         return out;
     };
-    std::array<QString, kSpriteListColumns> captions = texts(SpriteListCaptions(byGameId, strings_));
+    std::array<QString, kSpriteListColumns> captions =
+        texts(SpriteListCaptions(byGameId, strings_));
     // By game ID the first column counts the game IDs already: the second names the slot.
     if (byGameId) {
         captions[1] = QString::fromStdString(strings_.Text(1603));
@@ -104,8 +105,10 @@ void frmSpriteList::ShowRows(const std::vector<SpriteListRow>& rows,
             item.cells[1] = QString::fromStdString(SlotText(row));
         }
         if (r < pictures.size() && pictures[r]) {
-            item.picture = QPixmap::fromImage(FramePicture(*pictures[r]).scaled(
-                kPictureSide, kPictureSide, Qt::KeepAspectRatio, Qt::FastTransformation));
+            item.picture =
+                QPixmap::fromImage(FramePicture(*pictures[r])
+                                       .scaled(kPictureSide, kPictureSide, Qt::KeepAspectRatio,
+                                               Qt::FastTransformation));
         }
         items.push_back(std::move(item));
     }

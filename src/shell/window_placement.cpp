@@ -13,8 +13,10 @@ constexpr QMargins kUnknownBorder(4, 32, 4, 4);
 
 QRect Inside(QRect place, const QRect& available) {
     place.setSize(place.size().boundedTo(available.size()));
-    place.moveLeft(std::clamp(place.left(), available.left(), available.right() - place.width() + 1));
-    place.moveTop(std::clamp(place.top(), available.top(), available.bottom() - place.height() + 1));
+    place.moveLeft(
+        std::clamp(place.left(), available.left(), available.right() - place.width() + 1));
+    place.moveTop(
+        std::clamp(place.top(), available.top(), available.bottom() - place.height() + 1));
     return place;
 }
 
@@ -83,10 +85,9 @@ void PlaceWindow(QWidget& window, const QWidget* anchor, const std::vector<const
             others.push_back(other->frameGeometry());
         }
     }
-    const QRect place =
-        ChooseWindowPlace(frame, available,
-                          anchor != nullptr ? std::optional(anchor->frameGeometry()) : std::nullopt,
-                          others, saved);
+    const QRect place = ChooseWindowPlace(
+        frame, available, anchor != nullptr ? std::optional(anchor->frameGeometry()) : std::nullopt,
+        others, saved);
     if (place.size() != frame) {
         window.resize(place.size().shrunkBy(border));
     }

@@ -111,12 +111,11 @@ TEST(RollbackJournal, RecoveryCutsAGrownFileBackToItsEarlierSize) {
         now[10] = 0x99;  // a write into the old part, journalled
         WriteBytes(rom, now);
         const FileStamp stamp = *StampOf(rom);
-        WriteBytes(JournalPathOf(rom),
-                   EncodeJournal({1000,
-                                  {{10, {0x22}}},
-                                  FileIdentity{stamp.device, stamp.inode},
-                                  4096,
-                                  {PieceChecksums(RomRange{10, {0x99}})}}));
+        WriteBytes(JournalPathOf(rom), EncodeJournal({1000,
+                                                      {{10, {0x22}}},
+                                                      FileIdentity{stamp.device, stamp.inode},
+                                                      4096,
+                                                      {PieceChecksums(RomRange{10, {0x99}})}}));
         EXPECT_EQ(RecoverInterruptedWrite(rom, PosixFileOperations()).kind, c.kind);
         EXPECT_EQ(ReadBytes(rom), c.kind == Recovery::Kind::Restored ? earlier : now);
         EXPECT_EQ(std::filesystem::exists(JournalPathOf(rom)), c.kind != Recovery::Kind::Restored);

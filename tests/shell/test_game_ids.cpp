@@ -1,9 +1,9 @@
 // The window on a game whose pointer table numbers its sprites differently from their slots:
 // the Game ID line, Options > Index by Game ID (kept between runs) and View > Sprite List.
 #include <QSettings>
+#include <QTest>
 #include <algorithm>
 #include <functional>
-#include <QTest>
 
 #include "support/fixture.h"
 #include "support/synthetic_game.h"

@@ -170,8 +170,8 @@ class ImportDialogTest : public QObject {
         const FileDialogRequest& asked = d.user.fileRequests.front();
         QCOMPARE(asked.title, QStringLiteral("Loading Bitmap..."));
         // Both kinds at once first, so that either shows without changing the type.
-        QCOMPARE(asked.filters, (QStringList{"All images (*.bmp *.png)", "Bitmaps (*.bmp)",
-                                             "PNG image (*.png)"}));
+        QCOMPARE(asked.filters,
+                 (QStringList{"All images (*.bmp *.png)", "Bitmaps (*.bmp)", "PNG image (*.png)"}));
         QCOMPARE(asked.owner, &d.form);
         QCOMPARE(asked.flags, 6148u);
 

@@ -171,29 +171,24 @@ void LocalizationTest::mainWindowSpeaksTheLocaleLanguage_data() {
     QTest::addColumn<QStringList>("menus");
     QTest::addColumn<QString>("loadedRom");
     QTest::addColumn<QString>("go");
-    QTest::newRow("German") << "de_DE.UTF-8"
-                            << QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Sprite",
-                                           "&Optionen", "&Hilfe"}
+    QTest::newRow("German") << "de_DE.UTF-8" << QStringList{"&Datei",  "&Bearbeiten", "&Ansicht",
+                                                            "&Sprite", "&Optionen",   "&Hilfe"}
                             << "Geladenes ROM"
                             << "Los";
-    QTest::newRow("Italian") << "it_IT.UTF-8"
-                             << QStringList{"&File", "&Modifica", "&Visualizza", "&Sprite",
-                                            "&Opzioni", "&Aiuto"}
+    QTest::newRow("Italian") << "it_IT.UTF-8" << QStringList{"&File",   "&Modifica", "&Visualizza",
+                                                             "&Sprite", "&Opzioni",  "&Aiuto"}
                              << "ROM caricata"
                              << "Vai";
-    QTest::newRow("Dutch") << "nl_NL.UTF-8"
-                           << QStringList{"&Bestand", "Be&werken", "Beel&d", "&Sprite", "&Opties",
-                                          "&Help"}
+    QTest::newRow("Dutch") << "nl_NL.UTF-8" << QStringList{"&Bestand", "Be&werken", "Beel&d",
+                                                           "&Sprite",  "&Opties",   "&Help"}
                            << "Geladen ROM"
                            << "Ga";
-    QTest::newRow("Spanish") << "es_ES.UTF-8"
-                             << QStringList{"&Archivo", "&Edición", "&Ver", "&Sprite", "&Opciones",
-                                            "Ay&uda"}
+    QTest::newRow("Spanish") << "es_ES.UTF-8" << QStringList{"&Archivo", "&Edición",  "&Ver",
+                                                             "&Sprite",  "&Opciones", "Ay&uda"}
                              << "ROM cargada"
                              << "Ir";
-    QTest::newRow("French") << "fr_FR.UTF-8"
-                            << QStringList{"&File", "&Edit", "&View", "&Sprite", "&Options",
-                                           "&Help"}
+    QTest::newRow("French") << "fr_FR.UTF-8" << QStringList{"&File",   "&Edit",    "&View",
+                                                            "&Sprite", "&Options", "&Help"}
                             << "Loaded ROM"
                             << "Go";
 }

@@ -35,9 +35,8 @@ class WindowStateTest : public QObject {
 
         OpenedGame o;
         frmKestrel& w = *o.window;
-        const QString named =
-            QStringLiteral("Kestrel - %1 [*]")
-                .arg(QString::fromStdString(o.game.Rom().filename().string()));
+        const QString named = QStringLiteral("Kestrel - %1 [*]")
+                                  .arg(QString::fromStdString(o.game.Rom().filename().string()));
         QCOMPARE(w.windowTitle(), named);
         QVERIFY(!w.isWindowModified());
         ClickAt(w.picEditTile, Cell(1, 1));
