@@ -604,13 +604,9 @@ TEST_F(FindTablesOfferTest, NoOrNothingFoundLeavesEverythingAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(own));
 }
 
-}  // namespace
-}  // namespace kestrel
+class EditorCommandsResize : public ::testing::Test, protected CommandsOnADocument {};
 
-namespace kestrel {
-namespace {
-
-TEST(EditorCommandsResize, OffersTheHeaderSizesThenSavesResizesAndShowsTheNewFrame) {
+TEST_F(EditorCommandsResize, OffersTheHeaderSizesThenSavesResizesAndShowsTheNewFrame) {
     TempDir dir;
     SyntheticGame game("KSTE");
     game.AddPalette(0)
@@ -618,13 +614,6 @@ TEST(EditorCommandsResize, OffersTheHeaderSizesThenSavesResizesAndShowsTheNewFra
         .AddSprite({.width = 32, .height = 32, .frames = 27});
     game.SizePointers().FreeTail(0x8000);
     const auto files = game.WriteTo(dir);
-    SpriteDocument document;
-    RomSession& session = document.session;
-    NullViews views;
-    SpriteEditor editor{document, views, kWindowColour};
-    ScriptedPrompt prompt;
-    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
-    NavigatorFields fields;
     ASSERT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
 
     const auto choices = commands.ResizeChoicesOfShownSprite();
