@@ -30,6 +30,18 @@ std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNu
     }
 }
 
+std::string PaletteUsersLine(RomSession& session, const StringTable& strings) {
+    const std::uint8_t number = session.sprite.HeaderPaletteNumber;
+    const auto users = CountPaletteUsers(session, number);
+    if (!users) {
+        return {};
+    }
+    if (*users == 1) {
+        return WithArguments(strings.Text(1504), std::to_string(number));
+    }
+    return WithArguments(strings.Text(1503), std::to_string(number), std::to_string(*users));
+}
+
 std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite) {
     const std::string& text = sprite.texts.txtPaletteNumber;
     int number = -1;

@@ -4,14 +4,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "rom/rom_session.h"
+#include "rom/string_table.h"
 
 namespace kestrel {
 
 // Headers 0 ... bytSpriteMax whose palette number is `paletteNumber`; nullopt when no ROM is
 // open or a header cannot be read. Reads through the session's view of the ROM.
 std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNumber);
+
+// "Palette 0 is used by 61 sprites" for the loaded sprite's palette number; empty when the
+// headers cannot be read.
+std::string PaletteUsersLine(RomSession& session, const StringTable& strings);
 
 // The palette number the loaded sprite's header shows; nullopt when no frame is loaded.
 std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite);

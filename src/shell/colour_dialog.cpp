@@ -17,18 +17,6 @@ ColourDialogBackend QtColourDialogBackend() {
     };
 }
 
-QString PaletteUsersLine(RomSession& session, const StringTable& strings) {
-    const std::uint8_t number = session.sprite.HeaderPaletteNumber;
-    const auto users = CountPaletteUsers(session, number);
-    if (!users) {
-        return {};
-    }
-    if (*users == 1) {
-        return QString::fromStdString(strings.Text(1504)).arg(number);
-    }
-    return QString::fromStdString(strings.Text(1503)).arg(number).arg(*users);
-}
-
 void EditPaletteColour(QWidget* owner, SpriteEditor& editor, const StringTable& strings,
                        const ColourDialogBackend& dialog, std::uint8_t slot) {
     RomSession& session = editor.Document().session;
@@ -37,8 +25,8 @@ void EditPaletteColour(QWidget* owner, SpriteEditor& editor, const StringTable& 
     }
     const auto screen = static_cast<std::uint32_t>(GbaColorToRgb(session.sprite.Palette[slot]));
     QString title = QString::fromStdString(strings.Text(1505));
-    if (const QString users = PaletteUsersLine(session, strings); !users.isEmpty()) {
-        title += QStringLiteral(" - ") + users;
+    if (const std::string users = PaletteUsersLine(session, strings); !users.empty()) {
+        title += QStringLiteral(" - ") + QString::fromStdString(users);
     }
     const auto chosen =
         dialog({owner, QColor(screen & 0xFF, (screen >> 8) & 0xFF, (screen >> 16) & 0xFF), title});

@@ -4,11 +4,6 @@
 #include <QPixmap>
 #include <cmath>
 
-#include "bitmap/bitmap_import.h"
-#include "bitmap/bitmap_messages.h"
-#include "bitmap/image_file.h"
-#include "bitmap/import_check.h"
-#include "rom/palette_users.h"
 #include "shell/file_path.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
@@ -112,17 +107,8 @@ void frmBMPImport::LoadBitmap(const QString& path) {
         return;
     }
 
-    const std::int16_t width = session_.sprite.WidthB;
-    const std::int16_t height = session_.sprite.HeightB;
-    // A FIFO or folder has no header to compare: say what it is instead.
-    if (const std::string refusal = NotRegularImageRefusal(ToPath(strBitmapPath_));
-        !refusal.empty()) {
-        Tell(BitmapLoadingError(strings_, refusal));
-        return;
-    }
-    const ImportMismatchFlags bad = CompareBitmapWithFrame(ToPath(strBitmapPath_), width, height);
-    if (importError_.CheckImportMismatch(bad.palette, bad.width, bad.height, strings_)) {
-        Tell(importError_.MismatchMessage(strings_));
+    if (const auto refusal = checks_.Refusal(ToPath(strBitmapPath_))) {
+        Tell(*refusal);
         return;
     }
 
@@ -133,6 +119,8 @@ void frmBMPImport::LoadBitmap(const QString& path) {
     cmdSave.setEnabled(true);
 
     // The bitmap passed, so its size is the frame's.
+    const std::int16_t width = session_.sprite.WidthB;
+    const std::int16_t height = session_.sprite.HeightB;
     RenderBitmapPreview(strBitmapPath_, 2 * width, 2 * height);
     // Measured in twips against the dialog's width, which puts the preview about in the middle.
     const double left = (kWidthTwips - 2.0 * width) / 2 - 920.0 * width / 64;
@@ -159,30 +147,19 @@ bool frmBMPImport::ConfirmSharedPalette() {
     if (!ImportPal.isChecked()) {
         return true;
     }
-    // Counting reads the headers through the session's view, which a copy may do.
-    RomSession counting = session_;
-    const auto sharing = LoadedPaletteSharing(counting);
-    if (!sharing || sharing->others == 0) {
-        return true;
-    }
-    const QString text =
-        sharing->others == 1
-            ? QString::fromStdString(strings_.Text(1532)).arg(sharing->number)
-            : QString::fromStdString(strings_.Text(1531)).arg(sharing->others).arg(sharing->number);
-    return messageBoxes_(MessageBoxRequest{this, Message::Icon::Warning, text, Buttons::YesNo}) ==
-           Answer::Yes;
+    const auto question = checks_.SharedPaletteQuestion();
+    return !question || messageBoxes_(MessageBoxRequest{this, question->icon,
+                                                        QString::fromStdString(question->text),
+                                                        Buttons::YesNo}) == Answer::Yes;
 }
 
 void frmBMPImport::cmdSave_Click() {
     if (!ConfirmSharedPalette() || (mayWrite_ && !mayWrite_())) {
         return;
     }
-    const LoadedSprite& sprite = session_.sprite;
-    // Both parts are checked before either is written, so a refusal leaves the ROM as it was.
-    if (const auto refused = ImportBitmap(
-            ToPath(strBitmapPath_), session_.rom.strCurrentROM, PlaceOf(sprite),
-            ImportParts{ImportPic.isChecked(), ImportPal.isChecked(), ImportByIndex.isChecked()},
-            strings_, session_.writes)) {
+    if (const auto refused = checks_.Write(
+            ToPath(strBitmapPath_),
+            ImportParts{ImportPic.isChecked(), ImportPal.isChecked(), ImportByIndex.isChecked()})) {
         Tell(*refused);
     } else {
         imported_ = true;

@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-#include "bitmap/import_check.h"
+#include "display/file_commands.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
 #include "shell/common_dialog.h"
@@ -67,7 +67,7 @@ class frmBMPImport : public QDialog {
     std::function<bool()> mayWrite_;
     bool imported_ = false;
     QString strBitmapPath_;
-    ImportErrorText importError_;
+    BitmapImportChecks checks_{session_, strings_};
 };
 
 }  // namespace kestrel

@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QUrl>
 
-#include "bitmap/bitmap_export.h"
 #include "display/field_value.h"
 #include "rom/error.h"
 #include "rom/game_ids.h"
@@ -406,9 +405,15 @@ void frmKestrel::BuildMenus() {
     connect(&mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(&mnuOpen, &QAction::triggered, this, &frmKestrel::mnuOpen_Click);
     connect(&mnuImportBitmap, &QAction::triggered, this, &frmKestrel::mnuImportBitmap_Click);
-    connect(&mnuExportBitmap, &QAction::triggered, this, &frmKestrel::mnuExportBitmap_Click);
-    connect(&mnuImportSheet, &QAction::triggered, this, &frmKestrel::mnuImportSheet_Click);
-    connect(&mnuExportSheet, &QAction::triggered, this, &frmKestrel::mnuExportSheet_Click);
+    connect(&mnuExportBitmap, &QAction::triggered, this, [this] {
+        RunFileCommand([this](NavigatorFields& f) { return files_.ExportBitmap(f); });
+    });
+    connect(&mnuImportSheet, &QAction::triggered, this, [this] {
+        RunFileCommand([this](NavigatorFields& f) { return files_.ImportSheet(f); });
+    });
+    connect(&mnuExportSheet, &QAction::triggered, this, [this] {
+        RunFileCommand([this](NavigatorFields& f) { return files_.ExportSheet(f); });
+    });
     connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
     mnuKeepOriginal.setCheckable(true);
     mnuKeepOriginal.setChecked(QSettings().value(kKeepOriginalKey, true).toBool());
@@ -531,28 +536,25 @@ void frmKestrel::mnuImportBitmap_Click() {
 }
 
 void frmKestrel::ImportBitmapFile(const QString& file) {
-    if (!commands_.OfferToSave(EditorCommands::Before::Import, Fields())) {
-        ShowState();
-        return;
-    }
-    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
-        const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
-        ShowLoadedSprite();
-        return mayWrite;
+    RunFileCommand([this, &file](NavigatorFields& fields) {
+        return files_.ImportBitmap(fields, [this, &file] {
+            frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages,
+                                [this] {
+                                    const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
+                                    ShowLoadedSprite();
+                                    return mayWrite;
+                                });
+            SetImportDialog(&dialog);
+            if (!file.isEmpty()) {
+                // Shown first, so that a refusal of the file stands over the dialog it belongs
+                // to.
+                dialog.show();
+                dialog.LoadBitmap(file);
+            }
+            dialog.exec();
+            return dialog.Imported();
+        });
     });
-    SetImportDialog(&dialog);
-    if (!file.isEmpty()) {
-        // Shown first, so that a refusal of the file stands over the dialog it belongs to.
-        dialog.show();
-        dialog.LoadBitmap(file);
-    }
-    dialog.exec();
-    // However the dialog closed, the frame is read back from the ROM, so what an import wrote
-    // shows at once; paint the user chose not to save gives way to the stored pixels.
-    RunGo();
-    if (dialog.Imported()) {
-        Confirm(1854);
-    }
 }
 
 void frmKestrel::mnuEditColor_Click() {
@@ -583,7 +585,7 @@ void frmKestrel::mnuFrameEditor_Click() {
             RunCommand([this](NavigatorFields& f) { commands_.CopyFrameToNext(f); });
         });
         connect(editor, &FrameEditor::PasteRefused, this, [this](const QString& text) {
-            Tell({Message::Icon::Warning, text.toStdString()});
+            prompt_.Tell({Message::Icon::Warning, text.toStdString()});
         });
         PlaceWindow(*editor, this, {animationPreview_.get(), spriteList_.get()});
     }
@@ -737,6 +739,20 @@ void frmKestrel::RunCommand(const std::function<void(NavigatorFields&)>& command
     ShowLoadedSprite();
 }
 
+void frmKestrel::RunFileCommand(const std::function<FileOutcome(NavigatorFields&)>& command) {
+    NavigatorFields fields = Fields();
+    const FileOutcome outcome = command(fields);
+    if (outcome.reloaded) {
+        ShowFields(fields);
+        ShowLoadedSprite();
+    } else {
+        ShowState();
+    }
+    if (outcome.confirmation) {
+        Confirm(*outcome.confirmation);
+    }
+}
+
 void frmKestrel::RunGo() {
     RunCommand([this](NavigatorFields& f) { commands_.Go(f); });
 }
@@ -812,7 +828,8 @@ void frmKestrel::FillSpriteList() {
         spriteList_->ShowRows(rows, pictures, IndexesByGameId(session_),
                               HasPointerTable(session_.rom));
     } catch (const KestrelError& error) {
-        Tell({Message::Icon::Critical, ProcedureFailureMessage(error, "mnuSpriteList_Click")});
+        prompt_.Tell(
+            {Message::Icon::Critical, ProcedureFailureMessage(error, "mnuSpriteList_Click")});
     }
 }
 
@@ -825,34 +842,6 @@ void frmKestrel::ShowGameIdState() {
     lblNumbering.setVisible(loaded);
     Label17.setVisible(hasTable);
     lblGameId.setVisible(hasTable);
-}
-
-void frmKestrel::mnuExportBitmap_Click() {
-    if (!commands_.OfferToSave(EditorCommands::Before::Export, Fields())) {
-        ShowState();
-        return;
-    }
-    clsCommonDialog dialog(backends_.files);
-    dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
-    const QString target =
-        dialog.ShowSave(QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png|"), this,
-                        FromStd(SuggestedExportName(Fields())), 2048);
-    if (target.isEmpty()) {
-        return;
-    }
-    RememberFolderOf(FolderKind::Image, target);
-    // A name that ends in .bmp or .png says its format; any other takes the chosen type.
-    const ImageFileType type =
-        ImageFileTypeOf(ToPath(target))
-            .value_or(dialog.FilterIndex() == 2 ? ImageFileType::Png : ImageFileType::Bitmap);
-    const auto failure =
-        ExportBitmap(ToPath(target), session_.rom.strCurrentROM, PlaceOf(session_.sprite), type);
-    if (failure) {
-        Tell(*failure);
-    } else {
-        Confirm(1853);
-    }
-    ShowState();
 }
 
 void frmKestrel::ShowLoadedSprite() {
@@ -920,39 +909,6 @@ void frmKestrel::Confirm(std::uint16_t id) {
     confirmation_ = FromStd(strings_.Text(id));
     confirmationTimer_.start();
     ShowTitle();
-}
-
-void frmKestrel::DrawPixels(std::span<const std::int32_t> pixels, View view, std::int32_t width,
-                            std::int32_t height) {
-    switch (view) {
-        case View::picViewSprite:
-            // The frame view shows the frame at twice its size.
-            picViewSprite.resize(width * 2, height * 2);
-            picViewSprite.DrawPixels(pixels, width, height);
-            break;
-        case View::picEditTile:
-            picEditTile.DrawPixels(pixels, width, height);
-            break;
-        case View::picSelectPalette:
-            picSelectPalette.DrawPixels(pixels, width, height);
-            break;
-    }
-}
-
-void frmKestrel::Tell(const Message& message) {
-    backends_.messages({this, message.icon, FromStd(message.text), Buttons::Ok});
-}
-
-Answer frmKestrel::Ask(const Message& question, Buttons buttons) {
-    QStringList captions;
-    if (buttons == Buttons::ReloadSaveAnywayCancel) {
-        captions = {FromStd(strings_.Text(1304)), FromStd(strings_.Text(1305))};
-    }
-    return backends_.messages({this, question.icon, FromStd(question.text), buttons, captions});
-}
-
-void frmKestrel::ClearSpriteView() {
-    picViewSprite.Clear();
 }
 
 }  // namespace kestrel

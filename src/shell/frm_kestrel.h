@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "display/editor_commands.h"
-#include "display/prompt.h"
+#include "display/file_commands.h"
 #include "display/recent_roms.h"
 #include "display/sprite_editor.h"
-#include "display/views.h"
 #include "rom/profile_search.h"
 #include "rom/rom_session.h"
 #include "rom/string_table.h"
@@ -33,6 +32,7 @@
 #include "shell/shape.h"
 #include "shell/sprite_list.h"
 #include "shell/text_box.h"
+#include "shell/window_seams.h"
 
 namespace kestrel {
 
@@ -50,7 +50,7 @@ struct ShellBackends {
     static std::filesystem::path ConfigHome();
 };
 
-class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
+class frmKestrel : public QMainWindow {
     Q_OBJECT
   public:
     explicit frmKestrel(const StringTable& strings) : frmKestrel(strings, ShellBackends{}) {}
@@ -232,14 +232,6 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    // ViewSink: the three drawn views.
-    void DrawPixels(std::span<const std::int32_t> pixels, View view, std::int32_t width,
-                    std::int32_t height) override;
-    // Prompt: message boxes, and clearing the frame view.
-    void Tell(const Message& message) override;
-    Answer Ask(const Message& question, Buttons buttons) override;
-    void ClearSpriteView() override;
-
     // The system's window-background colour as a screen colour 0x00BBGGRR.
     static std::int32_t WindowScreenColour();
 
@@ -262,9 +254,10 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     // A file command succeeded: its confirmation (a string ID) shows in the title for a while.
     void Confirm(std::uint16_t id);
     void RunCommand(const std::function<void(NavigatorFields&)>& command);
+    // A file command with the fields as they stand; then what it read, and its confirmation.
+    void RunFileCommand(const std::function<FileOutcome(NavigatorFields&)>& command);
 
     void mnuOpen_Click();
-    void mnuExportBitmap_Click();
     void mnuExpertMode_Click();
     void mnuKeepOriginal_Click();
     void mnuGridsDrawingCanvas_Click();
@@ -272,8 +265,6 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void mnuReadme_Click();
     void mnuAbout_Click();
     void mnuImportBitmap_Click();
-    void mnuImportSheet_Click();
-    void mnuExportSheet_Click();
     void mnuIndexByGameId_Click();
     void mnuSpriteList_Click();
     void mnuResize_Click();
@@ -294,8 +285,12 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     ShellBackends backends_;
     SpriteDocument document_;
     RomSession& session_{document_.session};
-    SpriteEditor editor_{document_, *this, WindowScreenColour()};
-    EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
+    WindowViews views_{picViewSprite, picEditTile, picSelectPalette};
+    WindowPrompt prompt_{this, backends_.messages, strings_, picViewSprite};
+    WindowFileChooser chooser_{this, backends_.files};
+    SpriteEditor editor_{document_, views_, WindowScreenColour()};
+    EditorCommands commands_{session_, editor_, strings_, prompt_, WindowScreenColour()};
+    FileCommands files_{session_, commands_, strings_, prompt_, chooser_};
     QPointer<QWidget> importDialog_;
     std::unique_ptr<frmSpriteList> spriteList_;
     std::unique_ptr<FrameEditor> frameEditor_;

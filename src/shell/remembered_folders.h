@@ -4,9 +4,9 @@
 
 #include <QString>
 
-namespace kestrel {
+#include "display/file_chooser.h"
 
-enum class FolderKind { Rom, Image };
+namespace kestrel {
 
 // Empty until a file of that kind was chosen.
 QString RememberedFolder(FolderKind kind);
