@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSettings>
 #include <QUrl>
 
 #include "display/field_value.h"
@@ -77,10 +76,6 @@ QColor FromScreenColour(std::int32_t screen) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-// Whether the first write into a ROM keeps NAME.orig beside it.
-const QString kKeepOriginalKey = QStringLiteral("options/keepOriginal");
-constexpr const char* kIndexByGameIdKey = "options/indexByGameId";
-
 const QColor kGridColor(128, 128, 128);
 const QColor kBorderColor(0, 0, 0);
 const QColor kSelectedTileColor(255, 0, 0);
@@ -118,6 +113,7 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     BuildControls();
     BuildOverlays();
     BuildMenus();
+    ReadOptions();
     ConnectCommands();
 
     // Load: editing off, the normal layout, the captions of the string table.
@@ -304,134 +300,6 @@ void frmKestrel::BuildOverlays() {
     Name(*Line1, "Line1");
 }
 
-void frmKestrel::BuildMenus() {
-    struct Item {
-        QAction& action;
-        const char* name;
-        const char* caption;
-        int id;
-        QKeySequence shortcut;
-    };
-    const auto add = [](QMenu& menu, std::initializer_list<Item> items) {
-        for (const Item& item : items) {
-            Name(item.action, item.name);
-            if (QByteArray(item.caption) == "-") {
-                item.action.setSeparator(true);
-            } else {
-                item.action.setText(QString::fromLatin1(item.caption));
-                item.action.setShortcut(item.shortcut);
-            }
-            if (item.id != 0) {
-                SetHelpContextID(&item.action, item.id);
-            }
-            menu.addAction(&item.action);
-        }
-    };
-    const auto title = [](QMenu& menu, const char* name, const char* caption, int id) {
-        Name(menu, name);
-        menu.setTitle(QString::fromLatin1(caption));
-        SetHelpContextID(menu.menuAction(), id);
-    };
-
-    title(mnuFile, "mnuFile", "&File", 1);
-    add(mnuFile, {{mnuOpen, "mnuOpen", "Open ROM...", 2, QKeySequence(Qt::CTRL | Qt::Key_O)},
-                  {mnuSave, "mnuSave", "Save ROM", 3, QKeySequence(Qt::CTRL | Qt::Key_S)},
-                  {mnuSeperator1, "mnuSeperator1", "-", 0, {}},
-                  {mnuImportBitmap, "mnuImportBitmap", "Import Bitmap...", 4,
-                   QKeySequence(Qt::CTRL | Qt::Key_I)},
-                  {mnuExportBitmap, "mnuExportBitmap", "Export Bitmap...", 5,
-                   QKeySequence(Qt::CTRL | Qt::Key_E)},
-                  {mnuImportSheet, "mnuImportSheet", "Import Sprite Sheet...", 1400, {}},
-                  {mnuExportSheet, "mnuExportSheet", "Export Sprite Sheet...", 1401, {}},
-                  {mnuSeparator2, "mnuSeparator2", "-", 0, {}},
-                  {mnuExit, "mnuExit", "Exit", 6, QKeySequence(Qt::CTRL | Qt::Key_Q)}});
-    title(mnuRecentRoms, "mnuRecentRoms", "Recent ROMs", 1700);
-    mnuFile.insertMenu(&mnuSave, &mnuRecentRoms);
-    // Rebuilt whenever it opens, so that a ROM deleted meanwhile shows as gone.
-    connect(&mnuRecentRoms, &QMenu::aboutToShow, this, &frmKestrel::ShowRecentRoms);
-    title(mnuEdit, "mnuEdit", "&Edit", 7);
-    add(mnuEdit, {{mnuUndo, "mnuUndo", "Undo", 8, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                  {mnuRedo, "mnuRedo", "Redo", 9, QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                  {mnuSepEditColor, "mnuSepEditColor", "-", 0, {}},
-                  {mnuEditColor, "mnuEditColor", "Edit &Color...", 1500, {}}});
-    title(mnuView, "mnuView", "&View", 10);
-    add(mnuView, {{mnuReloadSprite, "mnuReloadSprite", "Reload sprite", 11, Qt::Key_F5},
-                  {mnuSeparator3, "mnuSeparator3", "-", 0, {}},
-                  {mnuPrevIndex, "mnuPrevIndex", "Previous Index", 12,
-                   QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
-                  {mnuNextIndex, "mnuNextIndex", "Next Index", 13,
-                   QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
-                  {mnuSeparator4, "mnuSeparator4", "-", 0, {}},
-                  {mnuPrevFrame, "mnuPrevFrame", "Previous Frame", 14, Qt::Key_PageUp},
-                  {mnuNextFrame, "mnuNextFrame", "Next Frame", 15, Qt::Key_PageDown},
-                  {mnuSeparator6, "mnuSeparator6", "-", 0, {}},
-                  {mnuSpriteList, "mnuSpriteList", "Sprite List", 1602, {}},
-                  {mnuSepFrameWindows, "mnuSepFrameWindows", "-", 0, {}},
-                  {mnuFrameEditor, "mnuFrameEditor", "&Frame Editor", 1501, Qt::Key_F7},
-                  {mnuAnimation, "mnuAnimation", "&Animation", 1502, Qt::Key_F8}});
-    title(mnuSprite, "mnuSprite", "&Sprite", 1808);
-    add(mnuSprite, {{mnuResize, "mnuResize", "&Resize...", 1803, {}}});
-    title(mnuTools, "mnuTools", "&Options", 16);
-    title(mnuShowGridlines, "mnuShowGridlines", "Gridlines", 17);
-    add(mnuShowGridlines,
-        {{mnuGridsDrawingCanvas, "mnuGridsDrawingCanvas", "Drawing Canvas", 1101, {}},
-         {mnuGridsPalette, "mnuGridsPalette", "Palette", 1102, {}}});
-    mnuTools.addMenu(&mnuShowGridlines);
-    add(mnuTools,
-        {{mnuSeparator5, "mnuSeparator5", "-", 0, {}},
-         {mnuExpertMode, "mnuExpertMode", "Expert Mode", 18, QKeySequence(Qt::CTRL | Qt::Key_M)}});
-    add(mnuTools, {{mnuKeepOriginal, "mnuKeepOriginal", "Keep Original Copy", 1306, {}},
-                   {mnuIndexByGameId, "mnuIndexByGameId", "Index by Game ID", 1601, {}}});
-    title(mnuHelp, "mnuHelp", "&Help", 19);
-    add(mnuHelp,
-        {{mnuReadme, "mnuReadme", "Readme", 0, {}}, {mnuAbout, "mnuAbout", "About", 20, {}}});
-    for (QMenu* menu : {&mnuFile, &mnuEdit, &mnuView, &mnuSprite, &mnuTools, &mnuHelp}) {
-        menuBar()->addMenu(menu);
-    }
-
-    for (QAction* tick :
-         {&mnuGridsDrawingCanvas, &mnuGridsPalette, &mnuExpertMode, &mnuIndexByGameId}) {
-        tick->setCheckable(true);
-    }
-    QSettings settings;
-    const bool byGameId = settings.value(kIndexByGameIdKey, false).toBool();
-    mnuIndexByGameId.setChecked(byGameId);
-    session_.IndexByGameId = byGameId;
-    mnuGridsDrawingCanvas.setChecked(true);
-    mnuGridsPalette.setChecked(true);
-    mnuUndo.setEnabled(false);
-    mnuRedo.setEnabled(false);
-
-    connect(&mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(&mnuOpen, &QAction::triggered, this, &frmKestrel::mnuOpen_Click);
-    connect(&mnuImportBitmap, &QAction::triggered, this, &frmKestrel::mnuImportBitmap_Click);
-    connect(&mnuExportBitmap, &QAction::triggered, this, [this] {
-        RunFileCommand([this](NavigatorFields& f) { return files_.ExportBitmap(f); });
-    });
-    connect(&mnuImportSheet, &QAction::triggered, this, [this] {
-        RunFileCommand([this](NavigatorFields& f) { return files_.ImportSheet(f); });
-    });
-    connect(&mnuExportSheet, &QAction::triggered, this, [this] {
-        RunFileCommand([this](NavigatorFields& f) { return files_.ExportSheet(f); });
-    });
-    connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
-    mnuKeepOriginal.setCheckable(true);
-    mnuKeepOriginal.setChecked(QSettings().value(kKeepOriginalKey, true).toBool());
-    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
-    connect(&mnuKeepOriginal, &QAction::triggered, this, &frmKestrel::mnuKeepOriginal_Click);
-    connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
-            &frmKestrel::mnuGridsDrawingCanvas_Click);
-    connect(&mnuGridsPalette, &QAction::triggered, this, &frmKestrel::mnuGridsPalette_Click);
-    connect(&mnuReadme, &QAction::triggered, this, &frmKestrel::mnuReadme_Click);
-    connect(&mnuAbout, &QAction::triggered, this, &frmKestrel::mnuAbout_Click);
-    connect(&mnuIndexByGameId, &QAction::triggered, this, &frmKestrel::mnuIndexByGameId_Click);
-    connect(&mnuSpriteList, &QAction::triggered, this, &frmKestrel::mnuSpriteList_Click);
-    connect(&mnuResize, &QAction::triggered, this, &frmKestrel::mnuResize_Click);
-    connect(&mnuEditColor, &QAction::triggered, this, &frmKestrel::mnuEditColor_Click);
-    connect(&mnuFrameEditor, &QAction::triggered, this, &frmKestrel::mnuFrameEditor_Click);
-    connect(&mnuAnimation, &QAction::triggered, this, &frmKestrel::mnuAnimation_Click);
-}
-
 void frmKestrel::EnableEditing(bool enable) {
     for (QWidget* control :
          {static_cast<QWidget*>(&picEditTile), static_cast<QWidget*>(&picSelectPalette),
@@ -441,14 +309,10 @@ void frmKestrel::EnableEditing(bool enable) {
           static_cast<QWidget*>(&txtSpriteFrame), static_cast<QWidget*>(&txtSpriteIndex)}) {
         control->setEnabled(enable);
     }
-    for (QAction* item :
-         {&mnuSave, &mnuImportBitmap, &mnuExportBitmap, &mnuReloadSprite, &mnuPrevIndex,
-          &mnuNextIndex, &mnuPrevFrame, &mnuNextFrame, &mnuImportSheet, &mnuExportSheet,
-          &mnuEditColor, &mnuFrameEditor, &mnuAnimation, &mnuResize}) {
-        item->setEnabled(enable);
-    }
     txtPaletteNumber.setEnabled(enable);
     cmdPaletteChange.setEnabled(enable);
+    editing_ = enable;
+    EnableMenus();
 }
 
 void frmKestrel::ArrangeNavigator(bool expert) {
@@ -489,52 +353,6 @@ void frmKestrel::ApplyLayout(bool expert) {
     mnuExpertMode.setChecked(expert);
 }
 
-void frmKestrel::mnuExpertMode_Click() {
-    // The tick has already flipped: it names the layout to show.
-    const bool expert = mnuExpertMode.isChecked();
-    ShowExpertFields(expert);
-    ApplyLayout(expert);
-    KeepChoices();
-}
-
-void frmKestrel::mnuKeepOriginal_Click() {
-    QSettings settings;
-    settings.setValue(kKeepOriginalKey, mnuKeepOriginal.isChecked());
-    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
-}
-
-void frmKestrel::mnuGridsDrawingCanvas_Click() {
-    for (const auto& line : lneTileEditGrid) {
-        line->setVisible(mnuGridsDrawingCanvas.isChecked());
-    }
-    KeepChoices();
-}
-
-void frmKestrel::mnuGridsPalette_Click() {
-    for (const auto& line : lnePaletteGrid) {
-        line->setVisible(mnuGridsPalette.isChecked());
-    }
-    KeepChoices();
-}
-
-void frmKestrel::mnuReadme_Click() {
-    const QString readme = FromPath(FindShippedFile(backends_.programFolder, "Readme.txt").path);
-    if (!QFileInfo(readme).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme))) {
-        backends_.messages({this, Message::Icon::Warning,
-                            FromStd(strings_.Text(1206)).arg(QDir::toNativeSeparators(readme)),
-                            Buttons::Ok});
-    }
-}
-
-void frmKestrel::mnuAbout_Click() {
-    frmAbout about(this, strings_, Profile(), TableLines(session_.rom, strings_));
-    about.exec();
-}
-
-void frmKestrel::mnuImportBitmap_Click() {
-    ImportBitmapFile(QString());
-}
-
 void frmKestrel::ImportBitmapFile(const QString& file) {
     RunFileCommand([this, &file](NavigatorFields& fields) {
         return files_.ImportBitmap(fields, [this, &file] {
@@ -568,9 +386,7 @@ void frmKestrel::mnuFrameEditor_Click() {
         FrameEditor* editor = frameEditor_.get();
         connect(editor, &FrameEditor::Edited, this, &frmKestrel::ShowState);
         // The main window's commands keep their keys while the frame editor has the focus.
-        editor->addActions({&mnuUndo, &mnuRedo, &mnuSave, &mnuOpen, &mnuReloadSprite,
-                            &mnuFrameEditor, &mnuAnimation, &mnuPrevFrame, &mnuNextFrame,
-                            &mnuPrevIndex, &mnuNextIndex});
+        editor->addActions(frameEditorKeys_);
         connect(editor, &FrameEditor::ColourEditRequested, this, [this, editor](int slot) {
             EditPaletteColour(editor, editor_, strings_, backends_.colours,
                               static_cast<std::uint8_t>(slot));
@@ -645,29 +461,17 @@ void frmKestrel::ConnectCommands() {
 
     const struct {
         QPushButton& button;
-        QAction& item;
         Step step;
-    } steps[] = {{cmdIndexBack, mnuPrevIndex, Step::PreviousIndex},
-                 {cmdIndexForward, mnuNextIndex, Step::NextIndex},
-                 {cmdSpriteFrameBack, mnuPrevFrame, Step::PreviousFrame},
-                 {cmdSpriteFrameForward, mnuNextFrame, Step::NextFrame}};
+    } steps[] = {{cmdIndexBack, Step::PreviousIndex},
+                 {cmdIndexForward, Step::NextIndex},
+                 {cmdSpriteFrameBack, Step::PreviousFrame},
+                 {cmdSpriteFrameForward, Step::NextFrame}};
     for (const auto& s : steps) {
-        const Step step = s.step;
-        const auto run = [this, step] {
+        connect(&s.button, &QPushButton::clicked, this, [this, step = s.step] {
             RunCommand([this, step](NavigatorFields& f) { commands_.GuardedStep(step, f); });
-        };
-        connect(&s.button, &QPushButton::clicked, this, run);
-        connect(&s.item, &QAction::triggered, this, run);
+        });
     }
     connect(&cmdGo, &QPushButton::clicked, this, &frmKestrel::RunGo);
-    connect(&mnuReloadSprite, &QAction::triggered, this,
-            [this] { RunCommand([this](NavigatorFields& f) { commands_.Reload(f); }); });
-    connect(&mnuSave, &QAction::triggered, this, [this] {
-        if (commands_.Save(Fields())) {
-            Confirm(1852);
-        }
-        ShowState();
-    });
     // Enter in a navigator field is Go.
     for (TextBox* field : {&txtSpriteIndex, &txtSpriteFrame}) {
         connect(field, &QLineEdit::returnPressed, this, &frmKestrel::RunGo);
@@ -679,15 +483,6 @@ void frmKestrel::ConnectCommands() {
             FillSpriteList();
         }
     });
-    connect(&mnuUndo, &QAction::triggered, this, [this] {
-        editor_.Undo();
-        ShowState();
-    });
-    connect(&mnuRedo, &QAction::triggered, this, [this] {
-        editor_.Redo();
-        ShowState();
-    });
-
     connect(&picViewSprite, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.ViewSpriteMouseMove(static_cast<std::int16_t>(button), x, y);
     });
@@ -797,8 +592,7 @@ void frmKestrel::mnuIndexByGameId_Click() {
     const bool byGameId = mnuIndexByGameId.isChecked();
     RunCommand([this, byGameId](NavigatorFields& f) { commands_.SetIndexByGameId(byGameId, f); });
     mnuIndexByGameId.setChecked(session_.IndexByGameId);
-    QSettings settings;
-    settings.setValue(kIndexByGameIdKey, session_.IndexByGameId);
+    KeepIndexByGameId();
     if (spriteList_ && spriteList_->isVisible()) {
         FillSpriteList();
     }
@@ -836,8 +630,6 @@ void frmKestrel::FillSpriteList() {
 void frmKestrel::ShowGameIdState() {
     const bool loaded = session_.rom.RomLoaded;
     const bool hasTable = loaded && HasPointerTable(session_.rom);
-    mnuIndexByGameId.setEnabled(hasTable);
-    mnuSpriteList.setEnabled(loaded);
     lblNumbering.setText(FromStd(strings_.Text(IndexesByGameId(session_) ? 1856 : 1855)));
     lblNumbering.setVisible(loaded);
     Label17.setVisible(hasTable);
@@ -884,8 +676,7 @@ void frmKestrel::ShowState() {
     picSelectedColor.SetBackColor(FromScreenColour(editor_.SelectedColorSwatch()));
     lblPaletteIndex.setText(FromStd(editor_.PaletteIndexCaption()));
     picMouseOverColor.SetBackColor(FromScreenColour(editor_.MouseOverColorSwatch()));
-    mnuUndo.setEnabled(editor_.UndoEnabled());
-    mnuRedo.setEnabled(editor_.RedoEnabled());
+    EnableMenus();
     if (frameEditor_) {
         frameEditor_->ShowEditorState();
     }

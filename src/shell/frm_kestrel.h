@@ -237,7 +237,10 @@ class frmKestrel : public QMainWindow {
 
     void BuildControls();
     void BuildOverlays();
+    // In frm_kestrel_menus.cpp: the menus from their table, and each entry enabled by its rule.
+    enum class MenuRule { Always, Editing, RomOpen, PointerTable, CanUndo, CanRedo };
     void BuildMenus();
+    void EnableMenus();
     void ApplyLayout(bool expert);
 
     void ConnectCommands();
@@ -280,6 +283,8 @@ class frmKestrel : public QMainWindow {
     void ShowRecentRoms();
     void KeepRecentRoms();
     void KeepChoices();
+    void ReadOptions();
+    void KeepIndexByGameId();
 
     const StringTable& strings_;
     ShellBackends backends_;
@@ -291,6 +296,10 @@ class frmKestrel : public QMainWindow {
     SpriteEditor editor_{document_, views_, WindowScreenColour()};
     EditorCommands commands_{session_, editor_, strings_, prompt_, WindowScreenColour()};
     FileCommands files_{session_, commands_, strings_, prompt_, chooser_};
+    // Editing is on: a ROM is open and its frame shown.
+    bool editing_ = false;
+    std::vector<std::pair<QAction*, MenuRule>> menuRules_;
+    QList<QAction*> frameEditorKeys_;
     QPointer<QWidget> importDialog_;
     std::unique_ptr<frmSpriteList> spriteList_;
     std::unique_ptr<FrameEditor> frameEditor_;

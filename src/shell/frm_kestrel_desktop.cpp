@@ -1,5 +1,7 @@
 // The main window's ways in besides Open ROM (a ROM named on the command line, a dropped file,
-// File > Recent ROMs), where it looks for its files, and the choices it keeps between runs.
+// File > Recent ROMs), where it looks for its files, and every choice the program keeps between
+// runs: the window's place, the grids and the layout, the options, Recent ROMs and the folders
+// the file dialogs start in.
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -14,6 +16,7 @@
 #include "bitmap/file_kind.h"
 #include "shell/file_path.h"
 #include "shell/frm_kestrel.h"
+#include "shell/remembered_folders.h"
 #include "shell/window_placement.h"
 
 namespace kestrel {
@@ -27,10 +30,32 @@ std::optional<std::filesystem::path> DraggedFile(const QMimeData* data) {
     return ToPath(data->urls().front().toLocalFile());
 }
 
+// Every key the program keeps its choices under.
 const QString kRecentRoms = QStringLiteral("recent/roms");
 const QString kPosition = QStringLiteral("view/position");
+// Whether the first write into a ROM keeps NAME.orig beside it.
+const QString kKeepOriginal = QStringLiteral("options/keepOriginal");
+const QString kIndexByGameId = QStringLiteral("options/indexByGameId");
+
+QString FolderKey(FolderKind kind) {
+    return kind == FolderKind::Rom ? QStringLiteral("folders/rom")
+                                   : QStringLiteral("folders/image");
+}
 
 }  // namespace
+
+QString RememberedFolder(FolderKind kind) {
+    const QSettings settings;
+    return settings.value(FolderKey(kind)).toString();
+}
+
+void RememberFolderOf(FolderKind kind, const QString& file) {
+    if (file.isEmpty()) {
+        return;
+    }
+    QSettings settings;
+    settings.setValue(FolderKey(kind), QFileInfo(file).absolutePath());
+}
 
 std::filesystem::path ShellBackends::ConfigHome() {
     return UserConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -168,6 +193,26 @@ void frmKestrel::RestoreChoices() {
             item.trigger();
         }
     }
+}
+
+void frmKestrel::ReadOptions() {
+    const QSettings settings;
+    const bool byGameId = settings.value(kIndexByGameId, false).toBool();
+    mnuIndexByGameId.setChecked(byGameId);
+    session_.IndexByGameId = byGameId;
+    mnuKeepOriginal.setChecked(settings.value(kKeepOriginal, true).toBool());
+    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+}
+
+void frmKestrel::mnuKeepOriginal_Click() {
+    QSettings settings;
+    settings.setValue(kKeepOriginal, mnuKeepOriginal.isChecked());
+    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+}
+
+void frmKestrel::KeepIndexByGameId() {
+    QSettings settings;
+    settings.setValue(kIndexByGameId, session_.IndexByGameId);
 }
 
 }  // namespace kestrel

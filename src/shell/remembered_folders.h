@@ -1,6 +1,6 @@
 #pragma once
 // The folder used last for each kind of file, kept between runs, so that the file dialogs
-// start where the user was.
+// start where the user was. Kept with the program's other choices in frm_kestrel_desktop.cpp.
 
 #include <QString>
 
