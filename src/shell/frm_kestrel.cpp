@@ -28,37 +28,6 @@
 namespace kestrel {
 namespace {
 
-void Place(QWidget& widget, int left, int top, int width, int height) {
-    widget.setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-void Name(QObject& object, const char* name) {
-    object.setObjectName(QString::fromLatin1(name));
-}
-
-// A label as laid out: name, caption, string ID (0: none), place in twips.
-void Label(QLabel& label, const char* name, const char* caption, int id, int left, int top,
-           int width, int height) {
-    Name(label, name);
-    label.setText(QString::fromLatin1(caption));
-    Place(label, left, top, width, height);
-    if (id != 0) {
-        SetTag(&label, id);
-        label.setProperty(kAutoSizeProperty, true);
-    }
-}
-
-// An arrow or Go button alone in its borderless container; the container is what moves.
-void ContainedButton(QWidget& container, const char* containerName, QPushButton& button,
-                     const char* name, const char* caption, int left, int top, int width,
-                     int height) {
-    Name(container, containerName);
-    Place(container, left, top, width, height);
-    Name(button, name);
-    button.setText(QString::fromLatin1(caption));
-    button.setGeometry(0, 0, Px(width), Px(height));
-}
-
 QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48}) {
@@ -76,10 +45,6 @@ QColor FromScreenColour(std::int32_t screen) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-const QColor kGridColor(128, 128, 128);
-const QColor kBorderColor(0, 0, 0);
-const QColor kSelectedTileColor(255, 0, 0);
-
 }  // namespace
 
 std::int32_t frmKestrel::WindowScreenColour() {
@@ -92,7 +57,7 @@ std::filesystem::path ShellBackends::ProgramFolder() {
 }
 
 frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
-    : strings_(strings), backends_(std::move(backends)) {
+    : frmKestrelControls(this), strings_(strings), backends_(std::move(backends)) {
     RegisterShellResources();
     setObjectName(QStringLiteral("frmKestrel"));
     setWindowTitle(QStringLiteral("Kestrel"));
@@ -111,7 +76,6 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     setWindowIcon(ProgramIcon());
     setCentralWidget(&client);
     BuildControls();
-    BuildOverlays();
     BuildMenus();
     ReadOptions();
     ConnectCommands();
@@ -131,225 +95,17 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
 
 frmKestrel::~frmKestrel() = default;
 
-void frmKestrel::BuildControls() {
-    Name(client, "client");
-    client.setFixedWidth(Px(6975));
-
-    Name(picViewSprite, "picViewSprite");
-    Place(picViewSprite, 120, 240, 480, 960);
-    picViewSprite.hide();
-
-    Label(lblDrawingCanvas, "lblDrawingCanvas", "Drawing Canvas", 1101, 4200, 0, 1935, 255);
-    lblDrawingCanvas.setProperty(kAutoSizeProperty, false);
-    Name(picEditTile, "picEditTile");
-    Place(picEditTile, 4200, 240, 1920, 1920);
-    picEditTile.setCursor(QCursor(QPixmap(QStringLiteral(":/kestrel/cursor_pen.png")), 1, 30));
-
-    Label(lblPallete, "lblPallete", "Palette", 1102, 6360, 0, 615, 255);
-    lblPallete.setProperty(kAutoSizeProperty, false);
-    Name(picSelectPalette, "picSelectPalette");
-    Place(picSelectPalette, 6360, 240, 480, 1920);
-    picSelectPalette.setCursor(
-        QCursor(QPixmap(QStringLiteral(":/kestrel/cursor_picker.png")), 1, 30));
-
-    Label(lblSelectedColor, "lblSelectedColor", "Selected Color", 1103, 4200, 2370, 1035, 195);
-    Name(picSelectedColor, "picSelectedColor");
-    Place(picSelectedColor, 4200, 2625, 1215, 495);
-    Label(lblPaletteIndex, "lblPaletteIndex", "Index: 00", 0, 0, 255, 1215, 240);
-    lblPaletteIndex.setAlignment(Qt::AlignCenter);
-    lblPaletteIndex.setFont(UiFont(6.75));
-    lblPaletteIndex.setAutoFillBackground(true);
-    QPalette white = lblPaletteIndex.palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    lblPaletteIndex.setPalette(white);
-
-    Label(lblMouseOverColor, "lblMouseOverColor", "Mouse Over", 1104, 5790, 2370, 870, 195);
-    Name(picMouseOverColor, "picMouseOverColor");
-    Place(picMouseOverColor, 5640, 2625, 1215, 495);
-
-    Name(Frame1, "Frame1");
-    Frame1.setTitle(QStringLiteral("Loaded ROM"));
-    SetTag(&Frame1, 1001);
-    Place(Frame1, 120, 3480, 6735, 615);
-    Label(lblCurrentGame, "lblCurrentGame", "None", 1002, 240, 260, 5175, 255);
-    lblCurrentGame.setProperty(kAutoSizeProperty, false);
-    lblCurrentGame.setFont(UiFont(8.25, true));
-
-    Name(grpNavigation, "grpNavigation");
-    grpNavigation.setTitle(QStringLiteral("Sprite Navigator"));
-    SetTag(&grpNavigation, 1003);
-    Place(grpNavigation, 120, 4200, 6735, 1215);
-    Label(lblSpriteIndex, "lblSpriteIndex", "Index ", 1004, 2040, 375, 465, 195);
-    ContainedButton(Picture3, "Picture3", cmdIndexBack, "cmdIndexBack", "<", 2640, 360, 255, 255);
-    Name(txtSpriteIndex, "txtSpriteIndex");
-    Place(txtSpriteIndex, 3000, 360, 495, 285);
-    txtSpriteIndex.setAlignment(Qt::AlignCenter);
-    txtSpriteIndex.setText(QStringLiteral("0"));
-    ContainedButton(Picture4, "Picture4", cmdIndexForward, "cmdIndexForward", ">", 3600, 360, 255,
-                    255);
-    ContainedButton(Picture1, "Picture1", cmdGo, "cmdGo", "Go", 3960, 360, 495, 615);
-    SetTag(&cmdGo, 1006);
-    Label(lblFrame, "lblFrame", "Frame ", 1005, 2040, 735, 495, 195);
-    ContainedButton(Picture5, "Picture5", cmdSpriteFrameBack, "cmdSpriteFrameBack", "<", 2640, 720,
-                    255, 255);
-    Name(txtSpriteFrame, "txtSpriteFrame");
-    Place(txtSpriteFrame, 3000, 720, 495, 285);
-    txtSpriteFrame.setAlignment(Qt::AlignCenter);
-    txtSpriteFrame.setText(QStringLiteral("0"));
-    ContainedButton(Picture6, "Picture6", cmdSpriteFrameForward, "cmdSpriteFrameForward", ">", 3600,
-                    720, 255, 255);
-    // Under the two rows, in the small type of the palette index, so the layout keeps its place.
-    Label(lblNumbering, "lblNumbering", "", 0, 2040, 1020, 2415, 180);
-    lblNumbering.setFont(UiFont(6.75));
-    for (QPushButton* arrow :
-         {&cmdIndexBack, &cmdIndexForward, &cmdSpriteFrameBack, &cmdSpriteFrameForward}) {
-        arrow->setFont(UiFont(8.25));
-    }
-
-    Name(grpSpriteHeaderTwo, "grpSpriteHeaderTwo");
-    grpSpriteHeaderTwo.setTitle(QStringLiteral("Info2: Sprite Header"));
-    SetTag(&grpSpriteHeaderTwo, 1007);
-    Place(grpSpriteHeaderTwo, 3120, 4200, 3735, 1215);
-    // The captions end 60 twips before their values, which start at 2100.
-    Label(Label5, "Label5", "Data Size:", 1009, 1200, 360, 840, 195);
-    Label(lblSpriteDataSizeHdr2, "lblSpriteDataSizeHdr2", "", 0, 2100, 360, 1500, 255);
-    Label(Label4, "Label4", "Sprite Pointer:", 1008, 900, 600, 1140, 195);
-    Label(lblSpritePointerHdr2, "lblSpritePointerHdr2", "", 0, 2100, 600, 1500, 255);
-    Label(Label6, "Label6", "Unknown 1:", 1010, 1080, 840, 960, 195);
-    Label(lblUnknownHdr2, "lblUnknownHdr2", "", 0, 2100, 840, 1500, 255);
-
-    Name(grpSpriteHeader1, "grpSpriteHeader1");
-    grpSpriteHeader1.setTitle(QStringLiteral("Info1: Sprite Header"));
-    SetTag(&grpSpriteHeader1, 1011);
-    Place(grpSpriteHeader1, 120, 5520, 6735, 2520);
-    Label(Label2, "Label2", "Sprite #:", 1012, 240, 300, 645, 195);
-    Label(lblSpriteNumber, "lblSpriteNumber", "", 0, 1130, 300, 375, 255);
-    // The Game ID line sits under "Sprite #:", so the rows below step by 14 px instead of 16 px
-    // to keep "Height:" inside the normal layout and "Unknown Data 2:" inside the expert one.
-    // Its value starts further right than the others: "ID de juego:" is the longest caption.
-    Label(Label17, "Label17", "Game ID:", 1600, 240, 510, 645, 195);
-    Label(lblGameId, "lblGameId", "", 0, 1290, 510, 375, 255);
-    Label(Label11, "Label11", "Palette #:", 1014, 240, 810, 735, 195);
-    Name(txtPaletteNumber, "txtPaletteNumber");
-    Place(txtPaletteNumber, 1080, 765, 375, 285);
-    txtPaletteNumber.setText(QStringLiteral("0"));
-    ContainedButton(Picture2, "Picture2", cmdPaletteChange, "cmdPaletteChange", "Change", 1620, 720,
-                    975, 375);
-    SetTag(&cmdPaletteChange, 1025);
-    Label(Label12, "Label12", "Width:", 1017, 240, 1110, 480, 195);
-    Label(lblSpriteWidth, "lblSpriteWidth", "", 0, 1130, 1110, 375, 255);
-    Label(Label13, "Label13", "Height:", 1018, 240, 1320, 525, 195);
-    Label(lblSpriteHeight, "lblSpriteHeight", "", 0, 1130, 1320, 375, 225);
-    Label(Label3, "Label3", "Starter Bytes:", 1013, 240, 1530, 1020, 195);
-    Label(lblStarterBytes, "lblStarterBytes", "", 0, 2280, 1530, 495, 255);
-    Label(Label15, "Label15", "Sprite Data Size: ", 1016, 240, 1740, 1245, 195);
-    Label(lblSpriteDataSize, "lblSpriteDataSize", "", 0, 2280, 1740, 495, 255);
-    Label(Label14, "Label14", "Unknown Data 1:", 1015, 240, 1950, 1245, 195);
-    Label(lblUnknownData, "lblUnknownData", "", 0, 2040, 1950, 735, 255);
-    Label(Label16, "Label16", "Unknown Data 2:", 1019, 240, 2160, 1245, 195);
-    Label(lblUnknownData2, "lblUnknownData2", "", 0, 1860, 2160, 855, 255);
-    Label(Label9, "Label9", "Sprite Pointer:", 1023, 3900, 900, 1035, 195);
-    Label(lblSpritePointer, "lblSpritePointer", "", 0, 5100, 900, 735, 255);
-    Label(Label7, "Label7", "Unknown Pointer 1:", 1020, 3525, 1110, 1410, 195);
-    Label(lblUnknownPointer1, "lblUnknownPointer1", "", 0, 5100, 1110, 735, 255);
-    Label(Label8, "Label8", "Unknown Pointer 2:", 1021, 3525, 1320, 1410, 195);
-    Label(lblUnknownPointer2, "lblUnknownPointer2", "", 0, 5100, 1320, 735, 255);
-    Label(Label1, "Label1", "Unknown Pointer 3:", 1022, 3525, 1530, 1410, 195);
-    Label(lblUnknownPointer3, "lblUnknownPointer3", "", 0, 5100, 1530, 735, 255);
-    Label(Label10, "Label10", "Unknown Pointer 4:", 1024, 3525, 1740, 1410, 195);
-    Label(lblUnknownPointer4, "lblUnknownPointer4", "", 0, 5100, 1740, 735, 255);
-    for (QLabel* caption :
-         {&Label9, &Label7, &Label8, &Label1, &Label10, &Label5, &Label4, &Label6}) {
-        caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    }
-    // The expert fields are hidden as laid out.
-    ShowExpertFields(false);
-
-    // The navigator labels have the control colour; the other labels are transparent.
-    for (QLabel* opaque : {&lblSpriteIndex, &lblFrame}) {
-        opaque->setAutoFillBackground(true);
-    }
-}
-
-void frmKestrel::BuildOverlays() {
-    shpSelectedTile = std::make_unique<Shape>(&picViewSprite, Shape::Kind::Rectangle,
-                                              QRect(0, 0, 16, 16), kSelectedTileColor);
-    Name(*shpSelectedTile, "shpSelectedTile");
-    for (int i = 0; i < 14; ++i) {
-        const int at = 16 * (i % 7 + 1);
-        const QRect strip = i < 7 ? QRect(at, 0, 1, 128) : QRect(0, at, 128, 1);
-        lneTileEditGrid.push_back(
-            std::make_unique<Shape>(&picEditTile, Shape::Kind::Line, strip, kGridColor));
-        lneTileEditGrid.back()->setObjectName(QStringLiteral("lneTileEditGrid_%1").arg(i));
-    }
-    shpCanvasBorder = std::make_unique<Shape>(&picEditTile, Shape::Kind::Rectangle,
-                                              QRect(0, 0, 128, 128), kBorderColor);
-    Name(*shpCanvasBorder, "shpCanvasBorder");
-    for (int i = 0; i < 8; ++i) {
-        const QRect strip = i < 7 ? QRect(0, 16 * (i + 1), 32, 1) : QRect(16, 0, 1, 128);
-        lnePaletteGrid.push_back(
-            std::make_unique<Shape>(&picSelectPalette, Shape::Kind::Line, strip, kGridColor));
-        lnePaletteGrid.back()->setObjectName(QStringLiteral("lnePaletteGrid_%1").arg(i));
-    }
-    shpPaletteBorder = std::make_unique<Shape>(&picSelectPalette, Shape::Kind::Rectangle,
-                                               QRect(0, 0, 32, 128), kBorderColor);
-    Name(*shpPaletteBorder, "shpPaletteBorder");
-    Line1 = std::make_unique<Shape>(&picSelectedColor, Shape::Kind::Line, QRect(0, 16, 81, 1),
-                                    kBorderColor);
-    Name(*Line1, "Line1");
-}
-
 void frmKestrel::EnableEditing(bool enable) {
-    for (QWidget* control :
-         {static_cast<QWidget*>(&picEditTile), static_cast<QWidget*>(&picSelectPalette),
-          static_cast<QWidget*>(&picViewSprite), static_cast<QWidget*>(&cmdGo),
-          static_cast<QWidget*>(&cmdIndexBack), static_cast<QWidget*>(&cmdIndexForward),
-          static_cast<QWidget*>(&cmdSpriteFrameBack), static_cast<QWidget*>(&cmdSpriteFrameForward),
-          static_cast<QWidget*>(&txtSpriteFrame), static_cast<QWidget*>(&txtSpriteIndex)}) {
-        control->setEnabled(enable);
-    }
-    txtPaletteNumber.setEnabled(enable);
-    cmdPaletteChange.setEnabled(enable);
+    EnableControls(enable);
     editing_ = enable;
     EnableMenus();
 }
 
-void frmKestrel::ArrangeNavigator(bool expert) {
-    const int shift = expert ? 1800 : 0;
-    const struct {
-        QWidget& control;
-        int normalLeft;
-    } controls[] = {{lblSpriteIndex, 2040}, {lblFrame, 2040},       {Picture3, 2640},
-                    {Picture5, 2640},       {txtSpriteIndex, 3000}, {txtSpriteFrame, 3000},
-                    {Picture4, 3600},       {Picture6, 3600},       {Picture1, 3960},
-                    {lblNumbering, 2040}};
-    for (const auto& c : controls) {
-        c.control.move(Px(c.normalLeft - shift), c.control.y());
-    }
-}
-
-void frmKestrel::ShowExpertFields(bool show) {
-    for (QWidget* field :
-         {static_cast<QWidget*>(&grpSpriteHeaderTwo), static_cast<QWidget*>(&Label1),
-          static_cast<QWidget*>(&Label3), static_cast<QWidget*>(&Label7),
-          static_cast<QWidget*>(&Label8), static_cast<QWidget*>(&Label9),
-          static_cast<QWidget*>(&Label10), static_cast<QWidget*>(&lblStarterBytes),
-          static_cast<QWidget*>(&lblSpritePointer), static_cast<QWidget*>(&lblUnknownPointer1),
-          static_cast<QWidget*>(&lblUnknownPointer2), static_cast<QWidget*>(&lblUnknownPointer3),
-          static_cast<QWidget*>(&lblUnknownPointer4)}) {
-        field->setVisible(show);
-    }
-}
-
 void frmKestrel::ApplyLayout(bool expert) {
-    grpSpriteHeader1.resize(grpSpriteHeader1.width(), expert ? 168 : 104);
-    grpNavigation.resize(expert ? 193 : 449, grpNavigation.height());
+    ArrangeLayout(expert);
     // The menu bar sits inside the window here, so the window grows by its height.
-    const int clientHeight = expert ? kExpertClientHeight : kNormalClientHeight;
-    client.setFixedHeight(clientHeight);
-    setFixedSize(client.width(), menuBar()->sizeHint().height() + clientHeight);
-    ArrangeNavigator(expert);
+    setFixedSize(client.width(), menuBar()->sizeHint().height() +
+                                     (expert ? kExpertClientHeight : kNormalClientHeight));
     mnuExpertMode.setChecked(expert);
 }
 
