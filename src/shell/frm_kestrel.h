@@ -1,15 +1,11 @@
 #pragma once
-// The main window: every control at its laid-out place, the menus, the normal and the expert
-// layout, and the forwarding of widget events to the editor's core. The core decides; this
-// window shows what it decided.
+// The main window: its controls (frm_kestrel_controls.h), its menus, and the forwarding of widget
+// events to the editor's core. The core decides; this window shows what it decided.
 
 #include <QAction>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -29,10 +25,7 @@
 #include "shell/frame_editor.h"
 #include "shell/frm_kestrel_controls.h"
 #include "shell/message_box.h"
-#include "shell/picture_box.h"
-#include "shell/shape.h"
 #include "shell/sprite_list.h"
-#include "shell/text_box.h"
 #include "shell/window_seams.h"
 
 namespace kestrel {
@@ -173,24 +166,26 @@ class frmKestrel : public QMainWindow, public frmKestrelControls {
     void RunFileCommand(const std::function<FileOutcome(NavigatorFields&)>& command);
 
     void mnuOpen_Click();
+    void mnuIndexByGameId_Click();
+    // The Game ID line and the numbering follow the open game's profile.
+    void ShowGameIdState();
+    // In frm_kestrel_menus.cpp.
     void mnuExpertMode_Click();
-    void mnuKeepOriginal_Click();
     void mnuGridsDrawingCanvas_Click();
     void mnuGridsPalette_Click();
     void mnuReadme_Click();
     void mnuAbout_Click();
-    void mnuImportBitmap_Click();
-    void mnuIndexByGameId_Click();
-    void mnuSpriteList_Click();
+    // In frm_kestrel_resize.cpp.
     void mnuResize_Click();
-    // The Game ID line and the game-ID commands follow the open game's profile.
-    void ShowGameIdState();
-    // Fills the Sprite List from the ROM; a ROM that cannot be read gives the message.
-    void FillSpriteList();
+    // In frm_kestrel_windows.cpp: the dialogs and windows the commands open.
     void mnuEditColor_Click();
     void mnuFrameEditor_Click();
     void mnuAnimation_Click();
+    void mnuSpriteList_Click();
+    // Fills the Sprite List from the ROM; a ROM that cannot be read gives the message.
+    void FillSpriteList();
     // In frm_kestrel_desktop.cpp: Recent ROMs and the choices kept between runs.
+    void mnuKeepOriginal_Click();
     void LoadRecentRoms();
     void ShowRecentRoms();
     void KeepRecentRoms();
