@@ -48,7 +48,6 @@ LoadedSprite Shown(std::optional<SpriteHeader> header, std::optional<FrameEntry>
     LoadedSprite sprite;
     sprite.Header = header;
     sprite.Entry = entry;
-    sprite.HeaderIndex = header ? std::optional<std::uint8_t>(7) : std::nullopt;
     sprite.HeaderSlot = slot;
     sprite.GameIdsRead = gameIdsRead;
     sprite.GameIds = std::move(gameIds);
