@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "rom/error.h"
 #include "rom/sprite_records.h"
@@ -31,26 +30,22 @@ std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNu
 }
 
 std::string PaletteUsersLine(RomSession& session, const StringTable& strings) {
-    const std::uint8_t number = session.sprite.HeaderPaletteNumber;
-    const auto users = CountPaletteUsers(session, number);
+    const auto number = ShownPaletteNumber(session.sprite);
+    const auto users = number ? CountPaletteUsers(session, *number) : std::nullopt;
     if (!users) {
         return {};
     }
     if (*users == 1) {
-        return WithArguments(strings.Text(1504), std::to_string(number));
+        return WithArguments(strings.Text(1504), std::to_string(*number));
     }
-    return WithArguments(strings.Text(1503), std::to_string(number), std::to_string(*users));
+    return WithArguments(strings.Text(1503), std::to_string(*number), std::to_string(*users));
 }
 
 std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite) {
-    const std::string& text = sprite.texts.txtPaletteNumber;
-    int number = -1;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (!sprite.DecodedIndex || ec != std::errc() || end != text.data() + text.size() ||
-        number < 0 || number > 255) {
+    if (!sprite.DecodedIndex || !sprite.Header) {
         return std::nullopt;
     }
-    return static_cast<std::uint8_t>(number);
+    return sprite.Header->PaletteNumber;
 }
 
 std::optional<PaletteSharing> LoadedPaletteSharing(RomSession& session) {

@@ -1,12 +1,13 @@
 #include "shell/frm_kestrel.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 
 #include "display/field_value.h"
+#include "display/header_texts.h"
 #include "rom/game_ids.h"
 #include "shell/file_path.h"
 #include "shell/layout_units.h"
@@ -287,7 +288,7 @@ void frmKestrel::ShowGameIdState() {
 }
 
 void frmKestrel::ShowLoadedSprite() {
-    const SpriteHeaderTexts& t = session_.sprite.texts;
+    const SpriteHeaderTexts t = HeaderTexts(session_.sprite);
     const struct {
         QLabel& label;
         const std::string& text;
