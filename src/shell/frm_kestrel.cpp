@@ -139,17 +139,13 @@ void frmKestrel::ConnectCommands() {
         }
     });
 
-    const struct {
-        QPushButton& button;
-        Step step;
-    } steps[] = {{cmdIndexBack, Step::PreviousIndex},
-                 {cmdIndexForward, Step::NextIndex},
-                 {cmdSpriteFrameBack, Step::PreviousFrame},
-                 {cmdSpriteFrameForward, Step::NextFrame}};
-    for (const auto& s : steps) {
-        connect(&s.button, &QPushButton::clicked, this, [this, step = s.step] {
-            RunCommand([this, step](NavigatorFields& f) { commands_.GuardedStep(step, f); });
-        });
+    // The arrows are their View menu entries.
+    const std::pair<QPushButton*, QAction*> arrows[] = {{&cmdIndexBack, &mnuPrevIndex},
+                                                        {&cmdIndexForward, &mnuNextIndex},
+                                                        {&cmdSpriteFrameBack, &mnuPrevFrame},
+                                                        {&cmdSpriteFrameForward, &mnuNextFrame}};
+    for (const auto& [button, item] : arrows) {
+        connect(button, &QPushButton::clicked, item, &QAction::trigger);
     }
     connect(&cmdGo, &QPushButton::clicked, this, &frmKestrel::RunGo);
     // Enter in a navigator field is Go.

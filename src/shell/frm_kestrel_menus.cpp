@@ -55,12 +55,8 @@ void frmKestrel::BuildMenus() {
             RunCommand([this, s](NavigatorFields& f) { commands_.GuardedStep(s, f); });
         };
     };
-    const auto file = [this](FileOutcome (FileCommands::*command)(const NavigatorFields&)) {
-        return [this, command] {
-            RunFileCommand([this, command](NavigatorFields& f) { return (files_.*command)(f); });
-        };
-    };
-    const auto import = [this](FileOutcome (FileCommands::*command)(NavigatorFields&)) {
+    // Any of the FileCommands members.
+    const auto file = [this](auto command) {
         return [this, command] {
             RunFileCommand([this, command](NavigatorFields& f) { return (files_.*command)(f); });
         };
@@ -102,7 +98,7 @@ void frmKestrel::BuildMenus() {
          "Import Sprite Sheet...",
          1400,
          {},
-         import(&FileCommands::ImportSheet),
+         file(&FileCommands::ImportSheet),
          MenuRule::Editing,
          0,
          nullptr},
