@@ -7,7 +7,7 @@
 #include "shell/file_path.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
-#include "shell/remembered_folders.h"
+#include "shell/window_seams.h"
 
 namespace kestrel {
 namespace {
@@ -84,15 +84,13 @@ frmBMPImport::frmBMPImport(QWidget* owner, const RomSession& session, const Stri
 }
 
 void frmBMPImport::cmdLoad_Click() {
-    clsCommonDialog dialog(fileDialogs_);
-    dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
-    const QString chosen =
-        dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
-                        QStringLiteral("All images (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|"
-                                       "PNG image (*.png)|*.png"),
-                        6148);
-    RememberFolderOf(FolderKind::Image, chosen);
-    LoadBitmap(chosen);
+    WindowFileChooser chooser(this, fileDialogs_);
+    const auto chosen = chooser.ChooseOpen(
+        {strings_.Text(4001),
+         "All images (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png",
+         FolderKind::Image,
+         {}});
+    LoadBitmap(chosen ? FromPath(chosen->path) : QString());
 }
 
 void frmBMPImport::LoadBitmap(const QString& path) {
