@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <algorithm>
 
+#include "display/numbering_texts.h"
+#include "display/sprite_list_texts.h"
 #include "shell/frame_picture.h"
 
 namespace kestrel {
@@ -102,7 +104,7 @@ void frmSpriteList::ShowRows(const std::vector<SpriteListRow>& rows,
         SpriteListItem item{texts(SpriteListCells(row, hasPointerTable, strings_)), QPixmap(),
                             SpriteListSortKeys(row, byGameId), row.index};
         if (byGameId) {
-            item.cells[1] = QString::fromStdString(SlotText(row));
+            item.cells[1] = QString::fromStdString(SlotText(row.slot));
         }
         if (r < pictures.size() && pictures[r]) {
             item.picture =

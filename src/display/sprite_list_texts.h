@@ -1,0 +1,22 @@
+#pragma once
+// The captions and cells of the sprite overview: the table kestrel-cli list prints and the
+// Sprite List window shows.
+
+#include <array>
+#include <string>
+
+#include "rom/sprite_list.h"
+#include "rom/string_table.h"
+
+namespace kestrel {
+
+// Column captions: slot or game ID, game IDs, header, size, palette number, last frame, frame 0.
+std::array<std::string, kSpriteListColumns> SpriteListCaptions(bool byGameId,
+                                                               const StringTable& strings);
+// The cells of a row: "-" for what cannot be read; the game IDs column is empty without a
+// pointer table.
+std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow& row,
+                                                            bool hasPointerTable,
+                                                            const StringTable& strings);
+
+}  // namespace kestrel
