@@ -29,4 +29,24 @@ std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow&
             strings.Text(row.frame0Loads ? 1611 : 1612)};
 }
 
+std::array<std::string, kSpriteListColumns> SpriteListWindowCaptions(bool byGameId,
+                                                                     const StringTable& strings) {
+    auto captions = SpriteListCaptions(byGameId, strings);
+    if (byGameId) {
+        captions[1] = strings.Text(1603);
+    }
+    return captions;
+}
+
+std::array<std::string, kSpriteListColumns> SpriteListWindowCells(const SpriteListRow& row,
+                                                                  bool byGameId,
+                                                                  bool hasPointerTable,
+                                                                  const StringTable& strings) {
+    auto cells = SpriteListCells(row, hasPointerTable, strings);
+    if (byGameId) {
+        cells[1] = SlotText(row.slot);
+    }
+    return cells;
+}
+
 }  // namespace kestrel

@@ -19,4 +19,13 @@ std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow&
                                                             bool hasPointerTable,
                                                             const StringTable& strings);
 
+// The Sprite List window's table. By game ID its first column counts the game IDs already, so
+// the second names the slot where kestrel-cli list names the game IDs.
+std::array<std::string, kSpriteListColumns> SpriteListWindowCaptions(bool byGameId,
+                                                                     const StringTable& strings);
+std::array<std::string, kSpriteListColumns> SpriteListWindowCells(const SpriteListRow& row,
+                                                                  bool byGameId,
+                                                                  bool hasPointerTable,
+                                                                  const StringTable& strings);
+
 }  // namespace kestrel
