@@ -98,8 +98,7 @@ int RunImport(const Context& ctx, const Call& call) {
     if (const std::string refusal = NotRegularImageRefusal(bitmap); !refusal.empty()) {
         return Fail(ctx, input->name, BitmapLoadingError(strings, refusal).text);
     }
-    // A PNG has no colour-depth field to compare; its own reader says what does not fit.
-    if (ImageFileTypeOf(bitmap) != ImageFileType::Png) {
+    if (ReadFormatOf(bitmap).Description().statesDepth) {
         const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);
         ImportErrorText importError;
         if (importError.CheckImportMismatch(flags.palette, flags.width, flags.height, strings)) {
@@ -140,7 +139,7 @@ int RunExportAll(const Context& ctx, const Call& call) {
             return Fail(ctx, call.words[0], ProcedureFailureMessage(error, "LoadSpriteStructure"));
         }
     }
-    const char* extension = type == ImageFileType::Png ? ".png" : ".bmp";
+    const std::string extension(FormatOf(type).Description().extensions.front());
     const int spriteMax = HighestIndex(session);
     struct Frame {
         int index;
