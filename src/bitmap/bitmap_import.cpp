@@ -15,7 +15,7 @@ namespace kestrel {
 
 const ImageFormat& ReadFormatOf(const std::filesystem::path& file) {
     const ImageFormat* format = FormatOfName(file);
-    return format != nullptr ? *format : *ImageFormats().front();
+    return format != nullptr ? *format : DefaultFormat();
 }
 
 DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesystem::path& romPath,

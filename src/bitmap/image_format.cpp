@@ -17,7 +17,7 @@ const ImageFormat& FormatOf(ImageFileType type) {
             return *format;
         }
     }
-    return *ImageFormats().front();
+    return DefaultFormat();
 }
 
 bool FitsRequest(std::int64_t width, std::int64_t height, const PictureRequest& request) {

@@ -51,6 +51,10 @@ std::span<const ImageFormat* const> ImageFormats() {
     return formats;
 }
 
+const ImageFormat& DefaultFormat() {
+    return *ImageFormats().front();
+}
+
 const ImageFormat* FormatOfName(const std::filesystem::path& file) {
     const std::string extension = LowerExtension(file);
     for (const ImageFormat* format : ImageFormats()) {
@@ -77,7 +81,7 @@ const ImageFormat& FormatOfBytes(std::string_view bytes) {
             return *format;
         }
     }
-    return *ImageFormats().front();
+    return DefaultFormat();
 }
 
 const ImageFormat& SheetFormat() {

@@ -16,13 +16,15 @@ namespace kestrel {
 
 // In the order the dialogs offer them.
 std::span<const ImageFormat* const> ImageFormats();
+// The format of a file whose name or bytes name none, the first listed: its decoder then says
+// what is wrong with the file.
+const ImageFormat& DefaultFormat();
 
 // By the name's extension, in any case; nullptr for a name no format has.
 const ImageFormat* FormatOfName(const std::filesystem::path& file);
 // By its --format value, exactly; nullptr for any other word.
 const ImageFormat* FormatNamed(std::string_view name);
-// The format whose signature `bytes` start with; the first listed when none matches, whose own
-// decoder then says what is wrong.
+// The format whose signature `bytes` start with; the default when none matches.
 const ImageFormat& FormatOfBytes(std::string_view bytes);
 // The format sheets are written in.
 const ImageFormat& SheetFormat();

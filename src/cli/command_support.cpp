@@ -24,7 +24,7 @@ const char* PartsText(ImportParts parts) {
 ImageFileType FormatOption(const Call& call) {
     // The option's choices are the registered names: the parser has refused any other.
     const ImageFormat* format = FormatNamed(call.Value("format"));
-    return (format != nullptr ? *format : *ImageFormats().front()).Description().type;
+    return (format != nullptr ? *format : DefaultFormat()).Description().type;
 }
 
 std::string AlsoChangesText(int others, int paletteNumber) {

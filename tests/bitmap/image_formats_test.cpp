@@ -139,8 +139,9 @@ TEST(ImageFormats, EachIsFoundByItsNamesAndNoTwoShareOne) {
     EXPECT_EQ(FormatNamed("gif"), nullptr);
     EXPECT_EQ(FormatNamed(""), nullptr);
     // Bytes of no format go to the first, whose decoder then says what is wrong.
-    EXPECT_EQ(&FormatOfBytes("GIF89a"), ImageFormats().front());
-    EXPECT_EQ(&FormatOfBytes(""), ImageFormats().front());
+    EXPECT_EQ(&DefaultFormat(), ImageFormats().front());
+    EXPECT_EQ(&FormatOfBytes("GIF89a"), &DefaultFormat());
+    EXPECT_EQ(&FormatOfBytes(""), &DefaultFormat());
     EXPECT_TRUE(SheetFormat().Description().writesSheets);
 }
 
