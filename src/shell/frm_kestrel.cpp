@@ -14,6 +14,7 @@
 #include "bitmap/bitmap_export.h"
 #include "bitmap/image_formats.h"
 #include "display/field_value.h"
+#include "display/header_texts.h"
 #include "rom/error.h"
 #include "rom/game_ids.h"
 #include "rom/rom_operations.h"
@@ -857,7 +858,7 @@ void frmKestrel::mnuExportBitmap_Click() {
 }
 
 void frmKestrel::ShowLoadedSprite() {
-    const SpriteHeaderTexts& t = session_.sprite.texts;
+    const SpriteHeaderTexts t = HeaderTexts(session_.sprite);
     const struct {
         QLabel& label;
         const std::string& text;
