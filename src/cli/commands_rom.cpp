@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "display/header_texts.h"
+#include "display/sprite_list_texts.h"
 #include "rom/error.h"
 #include "rom/game_ids.h"
 #include "rom/hex_format.h"

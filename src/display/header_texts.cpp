@@ -1,6 +1,6 @@
 #include "display/header_texts.h"
 
-#include "rom/game_ids.h"
+#include "display/numbering_texts.h"
 #include "rom/hex_format.h"
 
 namespace kestrel {
@@ -9,7 +9,7 @@ SpriteHeaderTexts HeaderTexts(const LoadedSprite& sprite) {
     SpriteHeaderTexts t;
     if (const auto& h = sprite.Header) {
         // By slot the slot is the index loaded; by game ID it is where the pointer landed.
-        t.lblSpriteNumber = sprite.HeaderSlot ? std::to_string(*sprite.HeaderSlot) : "-";
+        t.lblSpriteNumber = SlotText(sprite.HeaderSlot);
         t.lblGameId = sprite.GameIdsRead ? GameIdsText(sprite.GameIds) : std::string();
         t.lblStarterBytes = Hex4(h->StarterBytes);
         t.txtPaletteNumber = std::to_string(h->PaletteNumber);

@@ -256,44 +256,6 @@ TEST_F(ShuffledGameIdsTest, PaletteChangeByGameIdWritesTheHeaderThePointerNames)
     EXPECT_EQ(ReadBytes(files.rom), expected);
 }
 
-TEST_F(ShuffledGameIdsTest, SpriteListRowsInBothNumberings) {
-    const auto cells = [&](const std::vector<SpriteListRow>& rows) {
-        std::vector<std::array<std::string, kSpriteListColumns>> all;
-        for (const SpriteListRow& row : rows) {
-            all.push_back(SpriteListCells(row, true, En()));
-        }
-        return all;
-    };
-    const auto hex = [](std::int64_t offset) {
-        char text[9];
-        std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(offset));
-        return std::string(text);
-    };
-    using Row = std::array<std::string, kSpriteListColumns>;
-    EXPECT_EQ(cells(BuildSpriteList(session)),
-              (std::vector<Row>{
-                  {"0", "0", hex(game.HeaderOffset(0)), "16 x 16", "0", "19", "loads"},
-                  {"1", "2", hex(game.HeaderOffset(1)), "16 x 32", "1", "8", "loads"},
-                  {"2", "1, 5", hex(game.HeaderOffset(2)), "32 x 32", "2", "11", "loads"},
-                  {"3", "-", hex(game.HeaderOffset(3)), "16 x 16", "3", "8", "loads"},
-              }));
-    Open(true);
-    const std::vector<SpriteListRow> rows = BuildSpriteList(session);
-    EXPECT_EQ(cells(rows),
-              (std::vector<Row>{
-                  {"0", "0", hex(game.HeaderOffset(0)), "16 x 16", "0", "19", "loads"},
-                  {"1", "1, 5", hex(game.HeaderOffset(2)), "32 x 32", "2", "11", "loads"},
-                  {"2", "2", hex(game.HeaderOffset(1)), "16 x 32", "1", "8", "loads"},
-                  {"3", "3", hex(game.MovedHeaderOffset()), "16 x 32", "4", "26", "loads"},
-                  {"4", "4", "-", "-", "-", "26", "fails"},
-                  {"5", "1, 5", hex(game.HeaderOffset(2)), "32 x 32", "2", "11", "loads"},
-              }));
-    EXPECT_EQ(rows[3].slot, std::nullopt);
-    EXPECT_EQ(rows[5].slot, 2);
-    EXPECT_EQ(SpriteListCaptions(true, En())[0], "Game ID");
-    EXPECT_EQ(SpriteListCaptions(false, En())[0], "Slot");
-}
-
 TEST_F(ShuffledGameIdsTest, SpriteListLeavesTheLoadedFrameAlone) {
     ASSERT_FALSE(LoadSpriteStructure(session, 2, 0));
     const std::vector<std::uint8_t> pixels = session.sprite.Pixels;
