@@ -5,6 +5,7 @@
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
+#include "bitmap/image_formats.h"
 #include "bitmap/sprite_sheet.h"
 #include "rom/frame_place.h"
 #include "rom/palette_users.h"
@@ -16,11 +17,6 @@ constexpr std::uint16_t kExported = 1853;
 constexpr std::uint16_t kImported = 1854;
 constexpr std::uint16_t kLoadingSheetTitle = 1402;
 constexpr std::uint16_t kImportSheetPaletteQuestion = 1403;
-
-// The dialogs' filters; the first is selected when a dialog opens.
-constexpr const char* kExportBitmapFilter = "Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png|";
-constexpr const char* kExportSheetFilter = "PNG image (*.png)|*.png|";
-constexpr const char* kImportSheetFilter = "PNG image (*.png)|*.png|Bitmaps (*.bmp)|*.bmp|";
 
 }  // namespace
 
@@ -37,7 +33,7 @@ FileOutcome FileCommands::ExportBitmap(const NavigatorFields& fields) {
         return {};
     }
     const auto target = chooser_.ChooseSave(
-        {{}, kExportBitmapFilter, FolderKind::Image, SuggestedExportName(fields)});
+        {{}, DialogFilter(FileUse::FrameExport), FolderKind::Image, SuggestedExportName(fields)});
     if (!target) {
         return {};
     }
@@ -69,8 +65,12 @@ FileOutcome FileCommands::ExportSheet(const NavigatorFields& fields) {
     if (!index || !commands_.OfferToSave(EditorCommands::Before::Export, fields)) {
         return {};
     }
-    const auto target = chooser_.ChooseSave(
-        {{}, kExportSheetFilter, FolderKind::Image, std::to_string(*index) + "_sheet.png"});
+    const auto target =
+        chooser_.ChooseSave({{},
+                             DialogFilter(FileUse::SheetExport),
+                             FolderKind::Image,
+                             std::to_string(*index) + "_sheet" +
+                                 std::string(SheetFormat().Description().extensions.front())});
     if (!target) {
         return {};
     }
@@ -91,8 +91,10 @@ FileOutcome FileCommands::ImportSheet(NavigatorFields& fields) {
     if (!index || !commands_.OfferToSave(EditorCommands::Before::Import, fields)) {
         return {};
     }
-    const auto chosen = chooser_.ChooseOpen(
-        {strings_.Text(kLoadingSheetTitle), kImportSheetFilter, FolderKind::Image, {}});
+    const auto chosen = chooser_.ChooseOpen({strings_.Text(kLoadingSheetTitle),
+                                             DialogFilter(FileUse::SheetImport),
+                                             FolderKind::Image,
+                                             {}});
     if (!chosen) {
         return {};
     }

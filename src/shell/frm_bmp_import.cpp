@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <cmath>
 
+#include "bitmap/image_formats.h"
 #include "shell/file_path.h"
 #include "shell/layout_units.h"
 #include "shell/localize_form.h"
@@ -86,10 +87,7 @@ frmBMPImport::frmBMPImport(QWidget* owner, const RomSession& session, const Stri
 void frmBMPImport::cmdLoad_Click() {
     WindowFileChooser chooser(this, fileDialogs_);
     const auto chosen = chooser.ChooseOpen(
-        {strings_.Text(4001),
-         "All images (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png",
-         FolderKind::Image,
-         {}});
+        {strings_.Text(4001), DialogFilter(FileUse::FrameImport), FolderKind::Image, {}});
     LoadBitmap(chosen ? FromPath(chosen->path) : QString());
 }
 
