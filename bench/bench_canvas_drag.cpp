@@ -27,7 +27,6 @@ void DragOverWholeFrame(benchmark::State& state) {
     session.sprite.TileRows = kTilesPerSide;
     const std::size_t n = kTilesPerSide * kTilesPerSide * 64;
     session.sprite.Pixels.assign(n + 1, 0);
-    session.sprite.SpriteBits.assign(n + 1, 0);
     for (int i = 0; i < 16; ++i) {
         session.sprite.Palette[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 0x0842);
     }

@@ -21,7 +21,6 @@ struct Frame64 {
         session.sprite.TileColumns = 8;
         session.sprite.TileRows = 8;
         session.sprite.Pixels.assign(64 * 64 + 1, 0);
-        session.sprite.SpriteBits.assign(64 * 64 + 1, 0);
         for (int i = 0; i < 16; ++i) {
             session.sprite.Palette[static_cast<std::size_t>(i)] =
                 static_cast<std::int16_t>(i * 0x0842);

@@ -52,9 +52,6 @@ void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
         prompt_.Tell(*failure);
         return;
     }
-    editor_.DrawSprite();
-    editor_.DrawTile();
-    editor_.DrawPalette();
     editor_.Document().FrameLoaded(nullptr);
 }
 
@@ -74,7 +71,7 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     if (outcome.kind != OpenOutcome::Kind::Opened) {
         return false;
     }
-    ShowOpened(outcome, fields);
+    ShowOpened(fields);
     return true;
 }
 
@@ -91,7 +88,7 @@ bool EditorCommands::OpenByStructure(const std::filesystem::path& romPath,
     if (found.open.kind != OpenOutcome::Kind::Opened) {
         return false;
     }
-    ShowOpened(found.open, fields);
+    ShowOpened(fields);
     foundSection_ = FoundSection{found.sectionName, found.section, profilePath};
     return true;
 }
@@ -115,13 +112,8 @@ void EditorCommands::OfferToKeepFoundSection(const std::filesystem::path& ownPro
     }
 }
 
-void EditorCommands::ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields) {
+void EditorCommands::ShowOpened(NavigatorFields& fields) {
     fields = NavigatorFields{};
-    if (!outcome.message) {
-        editor_.DrawSprite();
-        editor_.DrawTile();
-        editor_.DrawPalette();
-    }
     editor_.Document().FrameLoaded(nullptr);
     editor_.Document().SetChanged(false, nullptr);
     editor_.ClearUndoHistory();

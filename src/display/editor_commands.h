@@ -105,7 +105,7 @@ class EditorCommands {
 
   private:
     // After a successful open: the frame drawn, the history and the selected colour reset.
-    void ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields);
+    void ShowOpened(NavigatorFields& fields);
     bool OpenByStructure(const std::filesystem::path& romPath,
                          const std::filesystem::path& profilePath, NavigatorFields& fields);
     void LoadAndDraw(const NavigatorFields& fields);

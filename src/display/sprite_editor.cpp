@@ -47,7 +47,7 @@ SpriteEditor::~SpriteEditor() {
 void SpriteEditor::DocumentChanged(const DocumentChange& change) {
     switch (change.what) {
         case DocumentChange::What::Pixels:
-            if (change.tile == session_.sprite.SelectedTile) {
+            if (change.tile == selectedTile_) {
                 DrawTile();
             }
             DrawSprite();
@@ -60,6 +60,13 @@ void SpriteEditor::DocumentChanged(const DocumentChange& change) {
             ShowMouseOverColor();
             break;
         case DocumentChange::What::Frame:
+            // Another frame, or no frame after a failed open: the canvas starts at its corner.
+            selectedTile_ = 0;
+            if (session_.sprite.DecodedIndex) {
+                DrawSprite();
+                DrawTile();
+                DrawPalette();
+            }
             ShowMouseOverColor();
             break;
         case DocumentChange::What::ChangedFlag:
@@ -73,20 +80,21 @@ void SpriteEditor::DrawPalette() {
 }
 
 void SpriteEditor::DrawTile() {
-    kestrel::DrawTile(session_.sprite, views_);
+    kestrel::DrawTile(session_.sprite, selectedTile_, views_);
 }
 
 void SpriteEditor::DrawSprite() {
-    kestrel::DrawSprite(session_.sprite, views_);
+    screen_.resize(session_.sprite.Pixels.size());
+    kestrel::DrawSprite(session_.sprite, screen_, views_);
 }
 
-// Tile column and row of SelectedTile, the corner tile while it names no tile of the frame.
+// Tile column and row of the selected tile, the corner tile while it names no tile of the frame.
 std::pair<std::int32_t, std::int32_t> SpriteEditor::SelectedTileCell() const {
     const LoadedSprite& sprite = session_.sprite;
-    if (sprite.SelectedTile < 0 || sprite.SelectedTile >= TilesInFrame(sprite)) {
+    if (selectedTile_ < 0 || selectedTile_ >= TilesInFrame(sprite)) {
         return {0, 0};
     }
-    return {sprite.SelectedTile % sprite.TileColumns, sprite.SelectedTile / sprite.TileColumns};
+    return {selectedTile_ % sprite.TileColumns, selectedTile_ / sprite.TileColumns};
 }
 
 std::int32_t SpriteEditor::SelectedTileLeft() const {
@@ -103,14 +111,14 @@ void SpriteEditor::ViewSpriteMouseMove(std::int16_t /*button*/, float x, float y
 }
 
 void SpriteEditor::ViewSpriteClick() {
-    LoadedSprite& sprite = session_.sprite;
+    const LoadedSprite& sprite = session_.sprite;
     // The frame may have changed since the last move: select inside the frame shown now.
     if (TilesInFrame(sprite) == 0) {
-        sprite.SelectedTile = 0;
+        selectedTile_ = 0;
     } else {
         const std::int32_t tileX = std::clamp(ViewTileX_, 0, sprite.TileColumns - 1);
         const std::int32_t tileY = std::clamp(ViewTileY_, 0, sprite.TileRows - 1);
-        sprite.SelectedTile = tileX + tileY * sprite.TileColumns;
+        selectedTile_ = tileX + tileY * sprite.TileColumns;
     }
     DrawTile();
     ClearUndoHistory();
@@ -180,11 +188,11 @@ void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
 
 std::optional<std::size_t> SpriteEditor::CurrentCell() const {
     const LoadedSprite& sprite = session_.sprite;
-    if (CanvasX_ >= kTileSide || CanvasY_ >= kTileSide || sprite.SelectedTile < 0 ||
-        sprite.SelectedTile >= TilesInFrame(sprite)) {
+    if (CanvasX_ >= kTileSide || CanvasY_ >= kTileSide || selectedTile_ < 0 ||
+        selectedTile_ >= TilesInFrame(sprite)) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(sprite.SelectedTile) * kTilePixels + CanvasX_ +
+    return static_cast<std::size_t>(selectedTile_) * kTilePixels + CanvasX_ +
            CanvasY_ * kTileSide;
 }
 
@@ -298,7 +306,6 @@ void SpriteEditor::Replay(const std::vector<HistoryStep>& steps) {
     if (steps.empty()) {
         return;
     }
-    const LoadedSprite& sprite = session_.sprite;
     for (const HistoryStep& step : steps) {
         if (step.kind == HistoryEntry::Kind::Colour) {
             DrawPalette();
@@ -308,7 +315,7 @@ void SpriteEditor::Replay(const std::vector<HistoryStep>& steps) {
         // The undone cell becomes the current cell when it lies in the canvas's tile; an entry
         // painted into another tile by the frame editor leaves the canvas where it was.
         const auto tile = static_cast<std::int32_t>(step.index / kTilePixels);
-        if (tile == sprite.SelectedTile) {
+        if (tile == selectedTile_) {
             const auto inTile = static_cast<std::int32_t>(step.index % kTilePixels);
             CanvasX_ = static_cast<std::uint8_t>(inTile % kTileSide);
             CanvasY_ = static_cast<std::uint8_t>(inTile / kTileSide);

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "display/sprite_document.h"
 #include "display/stroke_line.h"
@@ -87,6 +88,8 @@ class SpriteEditor : private DocumentObserver {
     std::int32_t MouseOverColorSwatch() const { return mouseOverColorSwatch_; }
     // Caption of lblPaletteIndex, "Index: 00" ... "Index: 0F".
     const std::string& PaletteIndexCaption() const { return paletteIndexCaption_; }
+    // The tile of the frame the canvas shows, tile-major; 0 after each load.
+    std::int32_t SelectedTile() const { return selectedTile_; }
     // Position of shpSelectedTile in the sprite view's pixels: the selected tile's corner.
     std::int32_t SelectedTileLeft() const;
     std::int32_t SelectedTileTop() const;
@@ -117,6 +120,9 @@ class SpriteEditor : private DocumentObserver {
     RomSession& session_;
     ViewSink& views_;
 
+    std::int32_t selectedTile_ = 0;
+    // The frame view's screen pixels, redrawn in place.
+    std::vector<std::int32_t> screen_;
     std::int32_t ViewTileX_ = 0;
     std::int32_t ViewTileY_ = 0;
     std::uint8_t PaletteCol_ = 0;

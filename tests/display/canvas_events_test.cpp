@@ -8,7 +8,7 @@ namespace {
 using CanvasEvents = test::EditorTest;
 
 TEST_F(CanvasEvents, LeftClickPaintsOnceIntoTheHistoryAndRedrawsThreeTimes) {
-    session.sprite.SelectedTile = 5;
+    SelectTile(1, 2);
     PickColour(9);
     Hover(2, 3);
     editor.CanvasMouseDown(kLeftButton, Middle(2), Middle(3));
@@ -167,7 +167,7 @@ TEST_F(CanvasEvents, FrameWithoutTilesTakesEveryEventSafely) {
     editor.Undo();
     editor.DrawSprite();
     EXPECT_TRUE(views.images.empty());
-    EXPECT_EQ(session.sprite.SelectedTile, 0);
+    EXPECT_EQ(editor.SelectedTile(), 0);
     EXPECT_EQ(editor.History().UndoPos(), 0);
 }
 

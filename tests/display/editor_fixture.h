@@ -30,9 +30,15 @@ class EditorTest : public ::testing::Test {
         editor.PaletteMouseMove(0, Middle(index % 2), Middle(index / 2));
         editor.PaletteClick();
     }
+    // Selects the canvas's tile as a click on the sprite view does, and forgets what it drew.
+    void SelectTile(int column, int row) {
+        editor.ViewSpriteMouseMove(0, Middle(column), Middle(row));
+        editor.ViewSpriteClick();
+        views.images.clear();
+    }
     std::uint8_t& Cell(int cx, int cy) {
         return session.sprite
-            .Pixels[static_cast<std::size_t>(session.sprite.SelectedTile * 64 + cx + cy * 8)];
+            .Pixels[static_cast<std::size_t>(editor.SelectedTile() * 64 + cx + cy * 8)];
     }
     std::int32_t Rgb(std::uint8_t index) const {
         return GbaColorToRgb(session.sprite.Palette[index]);

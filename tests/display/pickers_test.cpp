@@ -19,7 +19,7 @@ TEST_F(Pickers, SpriteViewClickSelectsTheTileAndEmptiesTheHistory) {
         editor.ViewSpriteClick();
         EXPECT_EQ(editor.ViewTileX(), 1);
         EXPECT_EQ(editor.ViewTileY(), 2);
-        EXPECT_EQ(session.sprite.SelectedTile, 5);
+        EXPECT_EQ(editor.SelectedTile(), 5);
         EXPECT_EQ(editor.SelectedTileLeft(), 16);
         EXPECT_EQ(editor.SelectedTileTop(), 32);
         EXPECT_EQ(editor.History().UndoPos(), 0);
@@ -47,7 +47,7 @@ TEST_F(Pickers, SpriteViewNeverSelectsATileOutsideTheFrame) {
         editor.ViewSpriteMouseMove(kLeftButton, c.x, c.y);
         session = test::FrameSession(c.columnsAtClick, c.rowsAtClick);
         editor.ViewSpriteClick();
-        EXPECT_EQ(session.sprite.SelectedTile, c.tile) << c.x << ", " << c.y;
+        EXPECT_EQ(editor.SelectedTile(), c.tile) << c.x << ", " << c.y;
     }
 }
 

@@ -446,8 +446,8 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
         if (pixels != model.pixels) {
             wrong << "pixels differ; ";
         }
-        if (session.sprite.SelectedTile != model.tile || editor.SelectedColor() != model.colour) {
-            wrong << "tile " << session.sprite.SelectedTile << " colour "
+        if (editor.SelectedTile() != model.tile || editor.SelectedColor() != model.colour) {
+            wrong << "tile " << editor.SelectedTile() << " colour "
                   << int{editor.SelectedColor()} << "; ";
         }
         if (session.Changed != model.changed || editor.UndoEnabled() != model.undoOn ||

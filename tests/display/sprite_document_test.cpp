@@ -72,8 +72,8 @@ TEST_F(DocumentTest, UndoAndRedoTakeColoursAndPaintBackInOrder) {
 // Another view paints through the document: the canvas redraws only for its own tile, the frame
 // view always; the painting view itself is never told of its own change.
 TEST_F(DocumentTest, PaintFromAnotherViewRedrawsTheCanvasOnlyForItsTile) {
-    session.sprite.SelectedTile = 3;
-    views.images.clear();
+    SelectTile(1, 1);
+    other.changes.clear();
     ASSERT_TRUE(document.PaintPixel(1 * 64 + 9, 4, &other));
     EXPECT_EQ(views.Count(View::picEditTile), 0);
     EXPECT_EQ(views.Count(View::picViewSprite), 1);

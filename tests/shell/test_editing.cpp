@@ -140,7 +140,7 @@ class EditingTest : public QObject {
         ClickAt(w.picEditTile, Cell(1, 1));
         QVERIFY(w.mnuUndo.isEnabled());
         ClickAt(w.picViewSprite, QPoint(20, 40));
-        QCOMPARE(w.Session().sprite.SelectedTile, 5);
+        QCOMPARE(w.Editor().SelectedTile(), 5);
         QCOMPARE(w.shpSelectedTile->pos(), QPoint(16, 32));
         QVERIFY(!w.mnuUndo.isEnabled());
         QCOMPARE(CanvasColour(w, 0, 0), PaletteDib(0, WindowGame::PixelAt(0, 0, 5 * 64)));
