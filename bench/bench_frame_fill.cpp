@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "copying_views.h"
+#include "frame_session.h"
 #include "display/frame_editor_input.h"
 #include "display/sprite_editor.h"
 
@@ -15,16 +16,6 @@ using kestrel::bench::CopyingViews;
 
 struct Frame64 {
     Frame64() {
-        kestrel::RomSession& session = document.session;
-        session.rom.strCurrentROM = "bench.gba";
-        session.rom.RomLoaded = true;
-        session.sprite.TileColumns = 8;
-        session.sprite.TileRows = 8;
-        session.sprite.Pixels.assign(64 * 64 + 1, 0);
-        for (int i = 0; i < 16; ++i) {
-            session.sprite.Palette[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(i * 0x0842);
-        }
         input.SetTool(kestrel::FrameTool::Fill);
     }
     // Fills the whole frame (all one index) with the next colour.
@@ -34,7 +25,7 @@ struct Frame64 {
         input.MouseUp(kestrel::kLeftButton, 1, 1);
     }
 
-    kestrel::SpriteDocument document;
+    kestrel::SpriteDocument document{kestrel::bench::Frame64Session()};
     CopyingViews views;
     kestrel::SpriteEditor editor{document, views, kestrel::kWhiteScreenColour};
     kestrel::FrameEditorInput input{document, editor};

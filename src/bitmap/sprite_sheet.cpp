@@ -195,7 +195,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> ImageSize(const std::filesy
 }  // namespace
 
 std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPath,
-                                            RomSession& session, std::uint8_t index) {
+                                            const RomSession& session, std::uint8_t index) {
     const auto sheet = ImageSize(sheetPath);
     if (!sheet) {
         return std::nullopt;
@@ -230,7 +230,8 @@ std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPa
     }
 }
 
-Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, RomSession& session,
+Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath,
+                       const RomSession& session,
                        std::uint8_t index, const StringTable& strings) {
     if (const auto target = SheetResizeTarget(sheetPath, session, index)) {
         refusal.text += std::string(kCrLf) +

@@ -33,7 +33,7 @@ std::optional<std::int32_t> ScreenColour(const LoadedSprite& sprite, std::size_t
 
 SpriteEditor::SpriteEditor(SpriteDocument& document, ViewSink& views, std::int32_t windowColour)
     : document_(document),
-      session_(document.session),
+      session_(document.Session()),
       views_(views),
       selectedColorSwatch_(windowColour),
       mouseOverColorSwatch_(windowColour) {
@@ -71,6 +71,10 @@ void SpriteEditor::DocumentChanged(const DocumentChange& change) {
             break;
         case DocumentChange::What::ChangedFlag:
         case DocumentChange::What::History:
+        case DocumentChange::What::Opened:
+        case DocumentChange::What::Saved:
+        case DocumentChange::What::Rom:
+        case DocumentChange::What::Options:
             break;
     }
 }
@@ -161,7 +165,7 @@ void SpriteEditor::SelectColour(std::uint8_t index) {
 
 void SpriteEditor::EditColour(std::uint8_t slot, std::uint8_t red, std::uint8_t green,
                               std::uint8_t blue) {
-    LoadedSprite& sprite = session_.sprite;
+    const LoadedSprite& sprite = session_.sprite;
     if (slot >= sprite.Palette.size()) {
         return;
     }
@@ -198,7 +202,7 @@ std::optional<std::size_t> SpriteEditor::CurrentCell() const {
 
 void SpriteEditor::Paint() {
     if (const auto cell = CurrentCell()) {
-        session_.sprite.Pixels[*cell] = SelectedColor_;
+        document_.WritePixel(*cell, SelectedColor_, this);
     }
 }
 

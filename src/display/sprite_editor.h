@@ -117,7 +117,7 @@ class SpriteEditor : private DocumentObserver {
     void DocumentChanged(const DocumentChange& change) override;
 
     SpriteDocument& document_;
-    RomSession& session_;
+    const RomSession& session_;
     ViewSink& views_;
 
     std::int32_t selectedTile_ = 0;

@@ -9,7 +9,7 @@
 
 namespace kestrel {
 
-std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNumber) {
+std::optional<int> CountPaletteUsers(const RomSession& session, std::uint8_t paletteNumber) {
     const OpenRomState& state = session.rom;
     if (state.strCurrentROM.empty() || !state.RomLoaded) {
         return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite) {
     return static_cast<std::uint8_t>(number);
 }
 
-std::optional<PaletteSharing> LoadedPaletteSharing(RomSession& session) {
+std::optional<PaletteSharing> LoadedPaletteSharing(const RomSession& session) {
     const auto number = ShownPaletteNumber(session.sprite);
     const auto users = number ? CountPaletteUsers(session, *number) : std::nullopt;
     if (!users) {

@@ -93,7 +93,9 @@ struct RomSession {
     LoadedSprite sprite;
     std::vector<std::uint8_t> FrameLimits;  // highest frame of each sprite of the open game
     bool Changed = false;                   // unsaved pixel edits
-    RomViewCache romView;                   // the bytes of the open ROM as last read
+    // The bytes of the open ROM as last read: a cache, so that readers of a const session
+    // may fill it.
+    mutable RomViewCache romView;
     WritePolicy writes;                     // how the operations write into the ROM file
     // The ROM file as of the last read or write of the frame; another stamp on disk means
     // another program changed it since.

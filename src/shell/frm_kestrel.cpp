@@ -397,7 +397,7 @@ void frmKestrel::BuildMenus() {
     QSettings settings;
     const bool byGameId = settings.value(kIndexByGameIdKey, false).toBool();
     mnuIndexByGameId.setChecked(byGameId);
-    session_.IndexByGameId = byGameId;
+    document_.SetIndexByGameId(byGameId);
     mnuGridsDrawingCanvas.setChecked(true);
     mnuGridsPalette.setChecked(true);
     mnuUndo.setEnabled(false);
@@ -412,7 +412,7 @@ void frmKestrel::BuildMenus() {
     connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
     mnuKeepOriginal.setCheckable(true);
     mnuKeepOriginal.setChecked(QSettings().value(kKeepOriginalKey, true).toBool());
-    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+    document_.SetKeepOriginal(mnuKeepOriginal.isChecked());
     connect(&mnuKeepOriginal, &QAction::triggered, this, &frmKestrel::mnuKeepOriginal_Click);
     connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
             &frmKestrel::mnuGridsDrawingCanvas_Click);
@@ -495,7 +495,7 @@ void frmKestrel::mnuExpertMode_Click() {
 void frmKestrel::mnuKeepOriginal_Click() {
     QSettings settings;
     settings.setValue(kKeepOriginalKey, mnuKeepOriginal.isChecked());
-    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+    document_.SetKeepOriginal(mnuKeepOriginal.isChecked());
 }
 
 void frmKestrel::mnuGridsDrawingCanvas_Click() {

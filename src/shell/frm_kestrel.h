@@ -60,7 +60,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     const StringTable& Strings() const { return strings_; }
 
     // The open ROM and the loaded sprite, for the import dialog and the tests.
-    RomSession& Session() { return session_; }
+    const RomSession& Session() const { return session_; }
     const std::string& strCurrentROM() const { return session_.rom.strCurrentROM; }
     std::int32_t SpriteOff() const { return session_.sprite.SpriteOff; }
     std::int16_t WidthB() const { return session_.sprite.WidthB; }
@@ -293,9 +293,9 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     const StringTable& strings_;
     ShellBackends backends_;
     SpriteDocument document_;
-    RomSession& session_{document_.session};
+    const RomSession& session_{document_.Session()};
     SpriteEditor editor_{document_, *this, WindowScreenColour()};
-    EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
+    EditorCommands commands_{document_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
     std::unique_ptr<frmSpriteList> spriteList_;
     std::unique_ptr<FrameEditor> frameEditor_;

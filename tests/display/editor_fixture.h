@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/document_access.h"
 #include "display/color.h"
 #include "display/recording_views.h"
 #include "display/sprite_editor.h"
@@ -45,7 +46,7 @@ class EditorTest : public ::testing::Test {
     }
 
     SpriteDocument document{FrameSession(2, 4)};
-    RomSession& session = document.session;
+    RomSession& session = DocumentAccess::Session(document);
     RecordingViews views;
     SpriteEditor editor{document, views, kWindowColour};
 };

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "display/document_access.h"
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
 #include "display/editor_commands.h"
@@ -154,12 +155,12 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
     const UnsyncedFiles unsynced;
 
     SpriteDocument document;
-    RomSession& session = document.session;
+    RomSession& session = DocumentAccess::Session(document);
     session.writes.files = &unsynced;
     NullViews views;
     AnsweringPrompt prompt;
     SpriteEditor editor(document, views, 0);
-    EditorCommands commands(session, editor, StringTable::English(), prompt, 0);
+    EditorCommands commands(document, editor, StringTable::English(), prompt, 0);
     NavigatorFields fields;
     ASSERT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
 
