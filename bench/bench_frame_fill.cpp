@@ -38,7 +38,7 @@ void BM_FillFrame64(benchmark::State& state) {
         frame.Fill(colour);
         colour = colour % 15 + 1;
     }
-    if (frame.document.session.sprite.Pixels[4095] == 0) {
+    if (frame.document.Session().sprite.Pixels[4095] == 0) {
         state.SkipWithError("the fill did not reach the last pixel");
     }
 }
@@ -54,7 +54,7 @@ void BM_UndoFillFrame64(benchmark::State& state) {
         state.ResumeTiming();
         frame.editor.Undo();
     }
-    if (frame.document.session.sprite.Pixels[4095] != 0) {
+    if (frame.document.Session().sprite.Pixels[4095] != 0) {
         state.SkipWithError("the undo did not take the whole fill back");
     }
 }

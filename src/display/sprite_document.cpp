@@ -16,11 +16,12 @@ void SpriteDocument::RemoveObserver(DocumentObserver& observer) {
     std::erase(observers_, &observer);
 }
 
-void SpriteDocument::Notify(const DocumentChange& change, const DocumentObserver* source) {
-    // An observer may add or remove observers while it is told; it sees the list as it was.
+void SpriteDocument::Notify(DocumentChange change, const DocumentObserver* source) {
+    change.source = source;
+    // An observer may add or remove observers while it is told; one removed is told no more.
     const std::vector<DocumentObserver*> told = observers_;
     for (DocumentObserver* observer : told) {
-        if (observer != source && std::ranges::find(observers_, observer) != observers_.end()) {
+        if (std::ranges::find(observers_, observer) != observers_.end()) {
             observer->DocumentChanged(change);
         }
     }
@@ -99,8 +100,11 @@ bool SpriteDocument::WritePixel(std::size_t index, std::uint8_t colour,
     if (index >= sprite.PixelCount()) {
         return false;
     }
-    sprite.Pixels[index] = colour;
-    Notify({DocumentChange::What::Pixels, static_cast<std::int32_t>(index / kTilePixels)}, source);
+    if (sprite.Pixels[index] != colour) {
+        sprite.Pixels[index] = colour;
+        Notify({DocumentChange::What::Pixels, static_cast<std::int32_t>(index / kTilePixels)},
+               source);
+    }
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The open ROM, the frame being edited and its one history, shared by every window that shows
 // them. They change only through the operations below (paint, colour, open, load, save, the
-// ROM's own edits, the options); each tells the observers what changed. The view that made a
-// change passes itself as source and is not told about it.
+// ROM's own edits, the options); each tells every observer what changed, the view that made
+// the change included: views draw what they are told, never their own change by hand. A view
+// passes itself as source so that it can tell its own changes from the others'.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "rom/string_table.h"
 
 namespace kestrel {
+
+class DocumentObserver;
 
 struct DocumentChange {
     // Opened: another ROM (its frame follows as Frame). Frame: the frame's buffers were read
@@ -36,6 +39,8 @@ struct DocumentChange {
     };
     What what = What::Pixels;
     std::int32_t tile = -1;  // the tile whose pixels changed, for What::Pixels
+    // The view whose operation it was; nullptr for the commands.
+    const DocumentObserver* source = nullptr;
 };
 
 class DocumentObserver {
@@ -61,7 +66,7 @@ class SpriteDocument {
     // changed, nothing recorded) for an index outside the frame.
     bool PaintPixel(std::size_t index, std::uint8_t colour, const DocumentObserver* source);
     // The same without a history entry: the canvas's release and click paint the cell they end
-    // on once more.
+    // on once more. The observers hear of it only when the pixel was another index.
     bool WritePixel(std::size_t index, std::uint8_t colour, const DocumentObserver* source);
     // Makes palette slot `slot` the stored colour `value` and records it. False for a slot
     // outside the palette.
@@ -115,7 +120,7 @@ class SpriteDocument {
     bool Apply(const HistoryStep& step);
     // Writes the steps of an undo or redo, drops those whose place is gone, and tells.
     std::vector<HistoryStep> Replay(std::vector<HistoryStep> steps, const DocumentObserver* source);
-    void Notify(const DocumentChange& change, const DocumentObserver* source);
+    void Notify(DocumentChange change, const DocumentObserver* source);
     // Each tile and the palette once, however many of their places the steps wrote.
     void NotifySteps(std::span<const HistoryStep> steps, const DocumentObserver* source);
     void Record(const HistoryEntry& entry, const DocumentObserver* source);

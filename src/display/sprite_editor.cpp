@@ -47,6 +47,13 @@ SpriteEditor::~SpriteEditor() {
 void SpriteEditor::DocumentChanged(const DocumentChange& change) {
     switch (change.what) {
         case DocumentChange::What::Pixels:
+            // The canvas's own paint (and its undo) draws once per event it handles, at its end:
+            // a stroke's cells are many notices.
+            if (change.source == this) {
+                tileStale_ = tileStale_ || change.tile == selectedTile_;
+                frameViewStale_ = true;
+                break;
+            }
             if (change.tile == selectedTile_) {
                 DrawTile();
             }
@@ -76,6 +83,17 @@ void SpriteEditor::DocumentChanged(const DocumentChange& change) {
         case DocumentChange::What::Rom:
         case DocumentChange::What::Options:
             break;
+    }
+}
+
+void SpriteEditor::ShowOwnPaint(bool withFrameView) {
+    if (tileStale_) {
+        tileStale_ = false;
+        DrawTile();
+    }
+    if (withFrameView && frameViewStale_) {
+        frameViewStale_ = false;
+        DrawSprite();
     }
 }
 
@@ -173,11 +191,6 @@ void SpriteEditor::EditColour(std::uint8_t slot, std::uint8_t red, std::uint8_t 
     document_.SetColour(slot, value, this);
     document_.SetChanged(true, this);
     document_.EnableUndoIfApplied(this);
-    DrawPalette();
-    DrawTile();
-    DrawSprite();
-    ShowSelectedColor();
-    ShowMouseOverColor();
 }
 
 void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
@@ -213,7 +226,6 @@ void SpriteEditor::PushHistory() {
     }
     document_.PaintPixel(*cell, SelectedColor_, this);
     lastPainted_ = GridCell{CanvasX_, CanvasY_};
-    DrawTile();
 }
 
 void SpriteEditor::PaintStroke() {
@@ -231,7 +243,6 @@ void SpriteEditor::PaintStroke() {
         }
     }
     lastPainted_ = to;
-    DrawTile();
 }
 
 void SpriteEditor::CanvasMouseMove(std::int16_t /*button*/, float x, float y) {
@@ -257,7 +268,7 @@ void SpriteEditor::CanvasMouseMove(std::int16_t /*button*/, float x, float y) {
         return;
     }
     PaintStroke();
-    DrawSprite();
+    ShowOwnPaint(true);
 }
 
 void SpriteEditor::CanvasMouseDown(std::int16_t button, float x, float y) {
@@ -272,6 +283,7 @@ void SpriteEditor::CanvasMouseDown(std::int16_t button, float x, float y) {
     lastPainted_.reset();
     PushHistory();
     Painting_ = true;
+    ShowOwnPaint(false);
 }
 
 void SpriteEditor::CanvasMouseUp(std::int16_t button, float x, float y) {
@@ -286,8 +298,7 @@ void SpriteEditor::CanvasMouseUp(std::int16_t button, float x, float y) {
         }
         document_.EnableUndoIfApplied(this);
         Paint();
-        DrawTile();
-        DrawSprite();
+        ShowOwnPaint(true);
     } else if (button == kRightButton) {
         if (!InsideCanvas(x, y)) {
             return;
@@ -303,17 +314,12 @@ void SpriteEditor::CanvasMouseUp(std::int16_t button, float x, float y) {
 
 void SpriteEditor::CanvasClick() {
     Paint();
-    DrawTile();
+    ShowOwnPaint(false);
 }
 
 void SpriteEditor::Replay(const std::vector<HistoryStep>& steps) {
-    if (steps.empty()) {
-        return;
-    }
     for (const HistoryStep& step : steps) {
         if (step.kind == HistoryEntry::Kind::Colour) {
-            DrawPalette();
-            ShowSelectedColor();
             continue;
         }
         // The undone cell becomes the current cell when it lies in the canvas's tile; an entry
@@ -325,8 +331,7 @@ void SpriteEditor::Replay(const std::vector<HistoryStep>& steps) {
             CanvasY_ = static_cast<std::uint8_t>(inTile / kTileSide);
         }
     }
-    DrawTile();
-    DrawSprite();
+    ShowOwnPaint(true);
 }
 
 void SpriteEditor::Undo() {

@@ -109,7 +109,11 @@ class SpriteEditor : private DocumentObserver {
     void PushHistory();
     // The cells between the last painted one and the current cell, then the current cell.
     void PaintStroke();
+    // The undone or redone steps move the current cell; the views were drawn from the notices.
     void Replay(const std::vector<HistoryStep>& steps);
+    // Draws the canvas (and with `withFrameView` the frame view) when the editor's own paint
+    // changed them since: the frame view follows a press at the next move or release.
+    void ShowOwnPaint(bool withFrameView);
     void ShowSelectedColor();
     // The Mouse Over swatch follows the colour of the index last under the mouse, through colour
     // edits and loads.
@@ -132,6 +136,8 @@ class SpriteEditor : private DocumentObserver {
     std::uint8_t SelectedColor_ = 0;
     bool Painting_ = false;
     bool Replaying_ = false;
+    bool tileStale_ = false;
+    bool frameViewStale_ = false;
     std::array<std::int32_t, 16> PaletteBits_{};
     std::int32_t selectedColorSwatch_;
     std::int32_t mouseOverColorSwatch_;
