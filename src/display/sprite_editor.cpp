@@ -75,6 +75,7 @@ void SpriteEditor::DocumentChanged(const DocumentChange& change) {
                 DrawPalette();
             }
             ShowMouseOverColor();
+            ViewChanged();
             break;
         case DocumentChange::What::ChangedFlag:
         case DocumentChange::What::History:
@@ -94,6 +95,12 @@ void SpriteEditor::ShowOwnPaint(bool withFrameView) {
     if (withFrameView && frameViewStale_) {
         frameViewStale_ = false;
         DrawSprite();
+    }
+}
+
+void SpriteEditor::ViewChanged() {
+    if (viewObserver_ != nullptr) {
+        viewObserver_->EditorViewChanged();
     }
 }
 
@@ -143,6 +150,7 @@ void SpriteEditor::ViewSpriteClick() {
         selectedTile_ = tileX + tileY * sprite.TileColumns;
     }
     DrawTile();
+    ViewChanged();
     ClearUndoHistory();
 }
 
@@ -159,6 +167,7 @@ void SpriteEditor::ShowMouseOverColor() {
     }
     if (const auto colour = ScreenColour(session_.sprite, *mouseOverIndex_)) {
         mouseOverColorSwatch_ = *colour;
+        ViewChanged();
     }
 }
 
@@ -172,6 +181,7 @@ void SpriteEditor::ShowSelectedColor() {
         selectedColorSwatch_ = *colour;
     }
     paletteIndexCaption_ = "Index: " + Hex2(SelectedColor_);
+    ViewChanged();
 }
 
 void SpriteEditor::SelectColour(std::uint8_t index) {
@@ -201,6 +211,7 @@ void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
         ShowSelectedColor();
     }
     paletteIndexCaption_ = "Index: 00";
+    ViewChanged();
 }
 
 std::optional<std::size_t> SpriteEditor::CurrentCell() const {

@@ -1,8 +1,8 @@
 #pragma once
 // The editing state of the three drawn views and their mouse handling: choosing the canvas's
 // tile in the sprite view, the painting colour in the palette picker, painting and picking on
-// the canvas, and Undo and Redo. The window forwards its events here and afterwards shows what
-// the accessors report; it decides nothing itself.
+// the canvas, and Undo and Redo. The window forwards its events here and shows what the
+// accessors report when it is told (see EditorViewObserver); it decides nothing itself.
 //
 // No handler reports an error: a step that would reach outside an array is skipped and the
 // handler goes on with the next one.
@@ -31,6 +31,14 @@ inline constexpr std::int16_t kMiddleButton = 4;
 // Screen colour 0x00BBGGRR of white, the swatch colour after choosing another sprite.
 inline constexpr std::int32_t kWhiteScreenColour = 0x00FFFFFF;
 
+// Told whenever the editor's own state on show may have changed: the selected tile, the
+// selected colour (its swatch and caption), the Mouse Over swatch.
+class EditorViewObserver {
+  public:
+    virtual ~EditorViewObserver() = default;
+    virtual void EditorViewChanged() = 0;
+};
+
 class SpriteEditor : private DocumentObserver {
   public:
     // windowColour: the screen colour both swatches show before anything is picked.
@@ -42,6 +50,8 @@ class SpriteEditor : private DocumentObserver {
     void DrawPalette();
     void DrawTile();
     void DrawSprite();
+    // One observer (the window), or none.
+    void SetViewObserver(EditorViewObserver* observer) { viewObserver_ = observer; }
 
     // Sprite view: the tile under the mouse, then selecting it for the canvas. Selecting empties
     // the history, also for the tile already selected.
@@ -119,10 +129,12 @@ class SpriteEditor : private DocumentObserver {
     // edits and loads.
     void ShowMouseOverColor();
     void DocumentChanged(const DocumentChange& change) override;
+    void ViewChanged();
 
     SpriteDocument& document_;
     const RomSession& session_;
     ViewSink& views_;
+    EditorViewObserver* viewObserver_ = nullptr;
 
     std::int32_t selectedTile_ = 0;
     // The frame view's screen pixels, redrawn in place.

@@ -393,12 +393,10 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
         lblStatus.setText(QString::fromStdString(input_.Status()));
         swatches.ShowSelected();
         ShowSelectionKeys();
-        emit Edited();
     });
     connect(&swatches, &PaletteSwatches::Chosen, this, [this](int slot) {
         editor_.SelectColour(static_cast<std::uint8_t>(slot));
         swatches.ShowSelected();
-        emit Edited();
     });
     connect(&swatches, &PaletteSwatches::EditRequested, this, &FrameEditor::ColourEditRequested);
     connect(&strip, &FrameStrip::FrameChosen, this, &FrameEditor::FrameChosen);
@@ -462,7 +460,6 @@ void FrameEditor::AfterCommand() {
     ShowTool();
     ShowSelectionKeys();
     canvas.update();
-    emit Edited();
 }
 
 void FrameEditor::ShowTool() {

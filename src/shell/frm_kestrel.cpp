@@ -120,6 +120,9 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     BuildOverlays();
     BuildMenus();
     ConnectCommands();
+    // From here on the window shows what the document and the canvas tell it.
+    document_.AddObserver(*this);
+    editor_.SetViewObserver(this);
 
     // Load: editing off, the normal layout, the captions of the string table.
     EnableEditing(false);
@@ -134,7 +137,10 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     move(screen.center() - rect().center());
 }
 
-frmKestrel::~frmKestrel() = default;
+frmKestrel::~frmKestrel() {
+    editor_.SetViewObserver(nullptr);
+    document_.RemoveObserver(*this);
+}
 
 void frmKestrel::BuildControls() {
     Name(client, "client");
@@ -532,7 +538,6 @@ void frmKestrel::mnuImportBitmap_Click() {
 
 void frmKestrel::ImportBitmapFile(const QString& file) {
     if (!commands_.OfferToSave(EditorCommands::Before::Import, Fields())) {
-        ShowState();
         return;
     }
     frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
@@ -557,14 +562,12 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
 
 void frmKestrel::mnuEditColor_Click() {
     EditPaletteColour(this, editor_, strings_, backends_.colours, editor_.SelectedColor());
-    ShowState();
 }
 
 void frmKestrel::mnuFrameEditor_Click() {
     if (!frameEditor_) {
         frameEditor_ = std::make_unique<FrameEditor>(this, document_, editor_, strings_);
         FrameEditor* editor = frameEditor_.get();
-        connect(editor, &FrameEditor::Edited, this, &frmKestrel::ShowState);
         // The main window's commands keep their keys while the frame editor has the focus.
         editor->addActions({&mnuUndo, &mnuRedo, &mnuSave, &mnuOpen, &mnuReloadSprite,
                             &mnuFrameEditor, &mnuAnimation, &mnuPrevFrame, &mnuNextFrame,
@@ -572,7 +575,6 @@ void frmKestrel::mnuFrameEditor_Click() {
         connect(editor, &FrameEditor::ColourEditRequested, this, [this, editor](int slot) {
             EditPaletteColour(editor, editor_, strings_, backends_.colours,
                               static_cast<std::uint8_t>(slot));
-            ShowState();
         });
         connect(editor, &FrameEditor::FrameChosen, this, [this](int frame) {
             RunCommand([this, frame](NavigatorFields& f) {
@@ -604,7 +606,6 @@ void frmKestrel::mnuAnimation_Click() {
 void frmKestrel::closeEvent(QCloseEvent* event) {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
         event->ignore();
-        ShowState();
         return;
     }
     if (importDialog_) {
@@ -664,7 +665,6 @@ void frmKestrel::ConnectCommands() {
         if (commands_.Save(Fields())) {
             Confirm(1852);
         }
-        ShowState();
     });
     // Enter in a navigator field is Go.
     for (TextBox* field : {&txtSpriteIndex, &txtSpriteFrame}) {
@@ -679,11 +679,9 @@ void frmKestrel::ConnectCommands() {
     });
     connect(&mnuUndo, &QAction::triggered, this, [this] {
         editor_.Undo();
-        ShowState();
     });
     connect(&mnuRedo, &QAction::triggered, this, [this] {
         editor_.Redo();
-        ShowState();
     });
 
     connect(&picViewSprite, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
@@ -691,32 +689,25 @@ void frmKestrel::ConnectCommands() {
     });
     connect(&picViewSprite, &PictureBox::Click, this, [this] {
         editor_.ViewSpriteClick();
-        ShowState();
     });
     connect(&picSelectPalette, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.PaletteMouseMove(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
     connect(&picSelectPalette, &PictureBox::Click, this, [this] {
         editor_.PaletteClick();
-        ShowState();
     });
     connect(&picSelectPalette, &PictureBox::DblClick, this, &frmKestrel::mnuEditColor_Click);
     connect(&picEditTile, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.CanvasMouseMove(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
     connect(&picEditTile, &PictureBox::MouseDown, this, [this](int button, float x, float y) {
         editor_.CanvasMouseDown(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
     connect(&picEditTile, &PictureBox::MouseUp, this, [this](int button, float x, float y) {
         editor_.CanvasMouseUp(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
     connect(&picEditTile, &PictureBox::Click, this, [this] {
         editor_.CanvasClick();
-        ShowState();
     });
 }
 
@@ -743,7 +734,6 @@ void frmKestrel::RunGo() {
 
 void frmKestrel::mnuOpen_Click() {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -752,7 +742,6 @@ void frmKestrel::mnuOpen_Click() {
         this, FromStd(strings_.Text(4000)), QString(),
         QStringLiteral("GameBoy Advance ROMs (*.gba, *.agb, *.bin)|*.gba;*.agb;*.bin|"), 6148);
     if (chosen.isEmpty()) {
-        ShowState();
         return;
     }
     OpenRomFile(ToPath(chosen));
@@ -829,7 +818,6 @@ void frmKestrel::ShowGameIdState() {
 
 void frmKestrel::mnuExportBitmap_Click() {
     if (!commands_.OfferToSave(EditorCommands::Before::Export, Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -852,7 +840,6 @@ void frmKestrel::mnuExportBitmap_Click() {
     } else {
         Confirm(1853);
     }
-    ShowState();
 }
 
 void frmKestrel::ShowLoadedSprite() {
@@ -886,20 +873,22 @@ void frmKestrel::ShowLoadedSprite() {
     const std::string caption = GameCaption(session_.rom);
     lblCurrentGame.setText(caption.empty() ? FromStd(strings_.Text(1002)) : FromStd(caption));
     ShowGameIdState();
-    ShowState();
 }
 
-void frmKestrel::ShowState() {
+void frmKestrel::EditorViewChanged() {
     shpSelectedTile->move(editor_.SelectedTileLeft(), editor_.SelectedTileTop());
-
     picSelectedColor.SetBackColor(FromScreenColour(editor_.SelectedColorSwatch()));
     lblPaletteIndex.setText(FromStd(editor_.PaletteIndexCaption()));
     picMouseOverColor.SetBackColor(FromScreenColour(editor_.MouseOverColorSwatch()));
-    mnuUndo.setEnabled(editor_.UndoEnabled());
-    mnuRedo.setEnabled(editor_.RedoEnabled());
     if (frameEditor_) {
         frameEditor_->ShowEditorState();
     }
+}
+
+void frmKestrel::DocumentChanged(const DocumentChange& /*change*/) {
+    // Cheap enough for every notice, and no notice can leave the commands or the title behind.
+    mnuUndo.setEnabled(editor_.UndoEnabled());
+    mnuRedo.setEnabled(editor_.RedoEnabled());
     ShowTitle();
 }
 

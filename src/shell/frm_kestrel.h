@@ -50,7 +50,11 @@ struct ShellBackends {
     static std::filesystem::path ConfigHome();
 };
 
-class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
+class frmKestrel : public QMainWindow,
+                   private ViewSink,
+                   private Prompt,
+                   private DocumentObserver,
+                   private EditorViewObserver {
     Q_OBJECT
   public:
     explicit frmKestrel(const StringTable& strings) : frmKestrel(strings, ShellBackends{}) {}
@@ -251,11 +255,12 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void ConnectCommands();
     NavigatorFields Fields() const;
     void ShowFields(const NavigatorFields& fields);
-    // After a command that may have loaded a sprite: header values, palette field, caption,
-    // and then ShowState.
+    // After a command that may have loaded a sprite: header values, palette field, caption.
     void ShowLoadedSprite();
-    // After every command and mouse event: swatches, selection mark, Undo and Redo, the title.
-    void ShowState();
+    // Told by the canvas: the selection mark, the swatches and the palette index caption.
+    void EditorViewChanged() override;
+    // Told by the document: Undo and Redo, the title.
+    void DocumentChanged(const DocumentChange& change) override;
     // "Kestrel - game.gba" with the modified mark while there is unsaved paint, and for a short
     // while the confirmation of the last file command.
     void ShowTitle();

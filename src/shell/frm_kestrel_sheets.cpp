@@ -19,7 +19,6 @@ constexpr std::uint16_t kImportSheetPaletteQuestion = 1403;
 void frmKestrel::mnuExportSheet_Click() {
     const std::optional<std::uint8_t> index = session_.sprite.DecodedIndex;
     if (!index || !commands_.OfferToSave(EditorCommands::Before::Export, Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -40,13 +39,11 @@ void frmKestrel::mnuExportSheet_Click() {
     } else {
         Confirm(1853);
     }
-    ShowState();
 }
 
 void frmKestrel::mnuImportSheet_Click() {
     const std::optional<std::uint8_t> index = session_.sprite.DecodedIndex;
     if (!index || !commands_.OfferToSave(EditorCommands::Before::Import, Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
