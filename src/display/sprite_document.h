@@ -39,7 +39,8 @@ struct DocumentChange {
     };
     What what = What::Pixels;
     std::int32_t tile = -1;  // the tile whose pixels changed, for What::Pixels
-    // The view whose operation it was; nullptr for the commands.
+    // The view whose operation it was; nullptr when no observer asked for it (the commands,
+    // the frame editor's input).
     const DocumentObserver* source = nullptr;
 };
 
