@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "copying_views.h"
-#include "frame_session.h"
 #include "display/sprite_editor.h"
+#include "frame_session.h"
 
 namespace {
 

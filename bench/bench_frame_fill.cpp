@@ -6,18 +6,16 @@
 #include <vector>
 
 #include "copying_views.h"
-#include "frame_session.h"
 #include "display/frame_editor_input.h"
 #include "display/sprite_editor.h"
+#include "frame_session.h"
 
 namespace {
 
 using kestrel::bench::CopyingViews;
 
 struct Frame64 {
-    Frame64() {
-        input.SetTool(kestrel::FrameTool::Fill);
-    }
+    Frame64() { input.SetTool(kestrel::FrameTool::Fill); }
     // Fills the whole frame (all one index) with the next colour.
     void Fill(int colour) {
         editor.SelectColour(static_cast<std::uint8_t>(colour));

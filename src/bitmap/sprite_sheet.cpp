@@ -227,8 +227,7 @@ std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPa
 }
 
 Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath,
-                       const RomSession& session,
-                       std::uint8_t index, const StringTable& strings) {
+                       const RomSession& session, std::uint8_t index, const StringTable& strings) {
     if (const auto target = SheetResizeTarget(sheetPath, session, index)) {
         refusal.text += std::string(kCrLf) +
                         WithArguments(strings.Text(1807), std::to_string(target->width) + "x" +

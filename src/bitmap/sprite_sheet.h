@@ -66,8 +66,7 @@ std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPa
                                             const RomSession& session, std::uint8_t index);
 // The refusal with the line "resize the sprite to WxH first" when the sheet has a target.
 Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath,
-                       const RomSession& session,
-                       std::uint8_t index, const StringTable& strings);
+                       const RomSession& session, std::uint8_t index, const StringTable& strings);
 
 // The sheet at the target's size: the resize of sprite `index` and the sheet's frames (and
 // palette) in one ROM edit; frames past the sheet's keep their old pictures, resized.

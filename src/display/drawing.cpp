@@ -74,8 +74,8 @@ void DrawSprite(const LoadedSprite& sprite, std::span<std::int32_t> screen, View
     for (std::size_t tileRow = 0; tileRow < rows; ++tileRow) {
         for (std::size_t tileCol = 0; tileCol < columns; ++tileCol) {
             for (std::size_t py = 0; py < kTileSide; ++py) {
-                std::int32_t* target = screen.data() +
-                                       (tileRow * kTileSide + py) * width + tileCol * kTileSide;
+                std::int32_t* target =
+                    screen.data() + (tileRow * kTileSide + py) * width + tileCol * kTileSide;
                 for (std::size_t px = 0; px < kTileSide; ++px) {
                     if (source[px] >= dib.size()) {
                         return;
@@ -86,9 +86,8 @@ void DrawSprite(const LoadedSprite& sprite, std::span<std::int32_t> screen, View
             }
         }
     }
-    views.DrawPixels(std::span<const std::int32_t>(screen.data(), count),
-                     View::picViewSprite, sprite.TileColumns * kTileSide,
-                     sprite.TileRows * kTileSide);
+    views.DrawPixels(std::span<const std::int32_t>(screen.data(), count), View::picViewSprite,
+                     sprite.TileColumns * kTileSide, sprite.TileRows * kTileSide);
 }
 
 std::vector<std::int32_t> FrameImage(const LoadedSprite& sprite) {

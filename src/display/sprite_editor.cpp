@@ -220,8 +220,7 @@ std::optional<std::size_t> SpriteEditor::CurrentCell() const {
         selectedTile_ >= TilesInFrame(sprite)) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(selectedTile_) * kTilePixels + CanvasX_ +
-           CanvasY_ * kTileSide;
+    return static_cast<std::size_t>(selectedTile_) * kTilePixels + CanvasX_ + CanvasY_ * kTileSide;
 }
 
 void SpriteEditor::Paint() {

@@ -79,7 +79,7 @@ struct RomSession {
     // The bytes of the open ROM as last read: a cache, so that readers of a const session
     // may fill it.
     mutable RomViewCache romView;
-    WritePolicy writes;                     // how the operations write into the ROM file
+    WritePolicy writes;  // how the operations write into the ROM file
     // The ROM file as of the last read or write of the frame; another stamp on disk means
     // another program changed it since.
     std::optional<FileStamp> romStamp;

@@ -679,25 +679,17 @@ void frmKestrel::ConnectCommands() {
             FillSpriteList();
         }
     });
-    connect(&mnuUndo, &QAction::triggered, this, [this] {
-        editor_.Undo();
-    });
-    connect(&mnuRedo, &QAction::triggered, this, [this] {
-        editor_.Redo();
-    });
+    connect(&mnuUndo, &QAction::triggered, this, [this] { editor_.Undo(); });
+    connect(&mnuRedo, &QAction::triggered, this, [this] { editor_.Redo(); });
 
     connect(&picViewSprite, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.ViewSpriteMouseMove(static_cast<std::int16_t>(button), x, y);
     });
-    connect(&picViewSprite, &PictureBox::Click, this, [this] {
-        editor_.ViewSpriteClick();
-    });
+    connect(&picViewSprite, &PictureBox::Click, this, [this] { editor_.ViewSpriteClick(); });
     connect(&picSelectPalette, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.PaletteMouseMove(static_cast<std::int16_t>(button), x, y);
     });
-    connect(&picSelectPalette, &PictureBox::Click, this, [this] {
-        editor_.PaletteClick();
-    });
+    connect(&picSelectPalette, &PictureBox::Click, this, [this] { editor_.PaletteClick(); });
     connect(&picSelectPalette, &PictureBox::DblClick, this, &frmKestrel::mnuEditColor_Click);
     connect(&picEditTile, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.CanvasMouseMove(static_cast<std::int16_t>(button), x, y);
@@ -708,9 +700,7 @@ void frmKestrel::ConnectCommands() {
     connect(&picEditTile, &PictureBox::MouseUp, this, [this](int button, float x, float y) {
         editor_.CanvasMouseUp(static_cast<std::int16_t>(button), x, y);
     });
-    connect(&picEditTile, &PictureBox::Click, this, [this] {
-        editor_.CanvasClick();
-    });
+    connect(&picEditTile, &PictureBox::Click, this, [this] { editor_.CanvasClick(); });
 }
 
 NavigatorFields frmKestrel::Fields() const {

@@ -105,8 +105,7 @@ TEST_F(DocumentOperations, RomEditsAndOptionsAreTold) {
     ASSERT_EQ(document.Open(files.rom, files.profile, StringTable::English()).kind,
               OpenOutcome::Kind::Opened);
     Forget();
-    const PaletteChangeOutcome changed =
-        document.ChangePaletteNumber(0, 3, StringTable::English());
+    const PaletteChangeOutcome changed = document.ChangePaletteNumber(0, 3, StringTable::English());
     EXPECT_FALSE(changed.message);
     EXPECT_EQ(test::ReadBytes(files.rom)[game.HeaderOffset(0) + 2], 3);
     ExpectTold({{What::Rom, nullptr}}, "palette number");

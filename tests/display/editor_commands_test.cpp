@@ -1,5 +1,5 @@
-#include "display/document_access.h"
 #include "display/editor_commands.h"
+#include "display/document_access.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

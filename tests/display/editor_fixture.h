@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "display/document_access.h"
 #include "display/color.h"
+#include "display/document_access.h"
 #include "display/recording_views.h"
 #include "display/sprite_editor.h"
 

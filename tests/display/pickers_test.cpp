@@ -107,8 +107,7 @@ TEST_F(Pickers, EveryChangeOfTheShownStateIsToldToTheWindow) {
         std::function<bool()> shown;
     } cases[] = {
         {"tile", [&] { SelectTile(1, 3); }, [&] { return editor.SelectedTileTop() == 48; }},
-        {"swatch under the mouse",
-         [&] { editor.PaletteMouseMove(0, Middle(1), Middle(2)); },
+        {"swatch under the mouse", [&] { editor.PaletteMouseMove(0, Middle(1), Middle(2)); },
          [&] { return editor.MouseOverColorSwatch() == Rgb(5); }},
         {"colour picked", [&] { editor.PaletteClick(); },
          [&] { return editor.PaletteIndexCaption() == "Index: 05"; }},

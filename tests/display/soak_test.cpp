@@ -11,9 +11,9 @@
 #include <random>
 #include <sstream>
 
-#include "display/document_access.h"
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
+#include "display/document_access.h"
 #include "display/editor_commands.h"
 #include "rom/error.h"
 #include "rom/rom_writer.h"
@@ -448,8 +448,8 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
             wrong << "pixels differ; ";
         }
         if (editor.SelectedTile() != model.tile || editor.SelectedColor() != model.colour) {
-            wrong << "tile " << editor.SelectedTile() << " colour "
-                  << int{editor.SelectedColor()} << "; ";
+            wrong << "tile " << editor.SelectedTile() << " colour " << int{editor.SelectedColor()}
+                  << "; ";
         }
         if (session.Changed != model.changed || editor.UndoEnabled() != model.undoOn ||
             editor.RedoEnabled() != model.redoOn) {
