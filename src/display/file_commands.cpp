@@ -20,7 +20,7 @@ constexpr std::uint16_t kImportSheetPaletteQuestion = 1403;
 
 }  // namespace
 
-FileCommands::FileCommands(RomSession& session, EditorCommands& commands,
+FileCommands::FileCommands(const RomSession& session, EditorCommands& commands,
                            const StringTable& strings, Prompt& prompt, FileChooser& chooser)
     : session_(session),
       commands_(commands),
@@ -140,9 +140,7 @@ std::optional<Message> BitmapImportChecks::Refusal(const std::filesystem::path& 
 }
 
 std::optional<Message> BitmapImportChecks::SharedPaletteQuestion() const {
-    // Counting reads the headers through the session's view, which a copy may do.
-    RomSession counting = session_;
-    const auto sharing = LoadedPaletteSharing(counting);
+    const auto sharing = LoadedPaletteSharing(session_);
     if (!sharing || sharing->others == 0) {
         return std::nullopt;
     }

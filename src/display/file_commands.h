@@ -29,7 +29,7 @@ struct FileOutcome {
 
 class FileCommands {
   public:
-    FileCommands(RomSession& session, EditorCommands& commands, const StringTable& strings,
+    FileCommands(const RomSession& session, EditorCommands& commands, const StringTable& strings,
                  Prompt& prompt, FileChooser& chooser);
 
     // The frame as the ROM stores it into a bitmap or PNG, the name suggested from the fields.
@@ -43,7 +43,7 @@ class FileCommands {
     FileOutcome ImportSheet(NavigatorFields& fields);
 
   private:
-    RomSession& session_;
+    const RomSession& session_;
     EditorCommands& commands_;
     const StringTable& strings_;
     Prompt& prompt_;

@@ -13,11 +13,11 @@ namespace kestrel {
 
 // Headers 0 ... bytSpriteMax whose palette number is `paletteNumber`; nullopt when no ROM is
 // open or a header cannot be read. Reads through the session's view of the ROM.
-std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNumber);
+std::optional<int> CountPaletteUsers(const RomSession& session, std::uint8_t paletteNumber);
 
 // "Palette 0 is used by 61 sprites" for the loaded sprite's palette number; empty when the
 // headers cannot be read.
-std::string PaletteUsersLine(RomSession& session, const StringTable& strings);
+std::string PaletteUsersLine(const RomSession& session, const StringTable& strings);
 
 // The palette number of the header on show, as decoded; nullopt when no frame is loaded.
 std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite);
@@ -29,6 +29,6 @@ struct PaletteSharing {
     int number = 0;
     int others = 0;
 };
-std::optional<PaletteSharing> LoadedPaletteSharing(RomSession& session);
+std::optional<PaletteSharing> LoadedPaletteSharing(const RomSession& session);
 
 }  // namespace kestrel

@@ -19,7 +19,7 @@ ColourDialogBackend QtColourDialogBackend() {
 
 void EditPaletteColour(QWidget* owner, SpriteEditor& editor, const StringTable& strings,
                        const ColourDialogBackend& dialog, std::uint8_t slot) {
-    RomSession& session = editor.Document().session;
+    const RomSession& session = editor.Document().Session();
     if (slot >= session.sprite.Palette.size() || !session.sprite.DecodedIndex) {
         return;
     }

@@ -69,6 +69,9 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     BuildMenus();
     ReadOptions();
     ConnectCommands();
+    // From here on the window shows what the document and the canvas tell it.
+    document_.AddObserver(*this);
+    editor_.SetViewObserver(this);
 
     // Load: editing off, the normal layout, the captions of the string table.
     EnableEditing(false);
@@ -83,7 +86,10 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     move(screen.center() - rect().center());
 }
 
-frmKestrel::~frmKestrel() = default;
+frmKestrel::~frmKestrel() {
+    editor_.SetViewObserver(nullptr);
+    document_.RemoveObserver(*this);
+}
 
 void frmKestrel::EnableEditing(bool enable) {
     EnableControls(enable);
@@ -102,7 +108,6 @@ void frmKestrel::ApplyLayout(bool expert) {
 void frmKestrel::closeEvent(QCloseEvent* event) {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
         event->ignore();
-        ShowState();
         return;
     }
     if (importDialog_) {
@@ -162,35 +167,22 @@ void frmKestrel::ConnectCommands() {
     connect(&picViewSprite, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.ViewSpriteMouseMove(static_cast<std::int16_t>(button), x, y);
     });
-    connect(&picViewSprite, &PictureBox::Click, this, [this] {
-        editor_.ViewSpriteClick();
-        ShowState();
-    });
+    connect(&picViewSprite, &PictureBox::Click, this, [this] { editor_.ViewSpriteClick(); });
     connect(&picSelectPalette, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.PaletteMouseMove(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
-    connect(&picSelectPalette, &PictureBox::Click, this, [this] {
-        editor_.PaletteClick();
-        ShowState();
-    });
+    connect(&picSelectPalette, &PictureBox::Click, this, [this] { editor_.PaletteClick(); });
     connect(&picSelectPalette, &PictureBox::DblClick, this, &frmKestrel::mnuEditColor_Click);
     connect(&picEditTile, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.CanvasMouseMove(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
     connect(&picEditTile, &PictureBox::MouseDown, this, [this](int button, float x, float y) {
         editor_.CanvasMouseDown(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
     connect(&picEditTile, &PictureBox::MouseUp, this, [this](int button, float x, float y) {
         editor_.CanvasMouseUp(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
-    connect(&picEditTile, &PictureBox::Click, this, [this] {
-        editor_.CanvasClick();
-        ShowState();
-    });
+    connect(&picEditTile, &PictureBox::Click, this, [this] { editor_.CanvasClick(); });
 }
 
 NavigatorFields frmKestrel::Fields() const {
@@ -216,8 +208,6 @@ void frmKestrel::RunFileCommand(const std::function<FileOutcome(NavigatorFields&
     if (outcome.reloaded) {
         ShowFields(fields);
         ShowLoadedSprite();
-    } else {
-        ShowState();
     }
     if (outcome.confirmation) {
         Confirm(*outcome.confirmation);
@@ -230,7 +220,6 @@ void frmKestrel::RunGo() {
 
 void frmKestrel::mnuOpen_Click() {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -239,7 +228,6 @@ void frmKestrel::mnuOpen_Click() {
         this, FromStd(strings_.Text(4000)), QString(),
         QStringLiteral("GameBoy Advance ROMs (*.gba, *.agb, *.bin)|*.gba;*.agb;*.bin|"), 6148);
     if (chosen.isEmpty()) {
-        ShowState();
         return;
     }
     OpenRomFile(ToPath(chosen));
@@ -314,19 +302,21 @@ void frmKestrel::ShowLoadedSprite() {
     const std::string caption = GameCaption(session_.rom);
     lblCurrentGame.setText(caption.empty() ? FromStd(strings_.Text(1002)) : FromStd(caption));
     ShowGameIdState();
-    ShowState();
 }
 
-void frmKestrel::ShowState() {
+void frmKestrel::EditorViewChanged() {
     shpSelectedTile->move(editor_.SelectedTileLeft(), editor_.SelectedTileTop());
-
     picSelectedColor.SetBackColor(FromScreenColour(editor_.SelectedColorSwatch()));
     lblPaletteIndex.setText(FromStd(editor_.PaletteIndexCaption()));
     picMouseOverColor.SetBackColor(FromScreenColour(editor_.MouseOverColorSwatch()));
-    EnableMenus();
     if (frameEditor_) {
         frameEditor_->ShowEditorState();
     }
+}
+
+void frmKestrel::DocumentChanged(const DocumentChange& /*change*/) {
+    // Cheap enough for every notice, and no notice can leave the commands or the title behind.
+    EnableMenus();
     ShowTitle();
 }
 

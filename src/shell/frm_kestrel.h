@@ -46,7 +46,10 @@ struct ShellBackends {
 
 // The controls are a base, so that they are made before the window's own members, which draw
 // into them.
-class frmKestrel : public QMainWindow, public frmKestrelControls {
+class frmKestrel : public QMainWindow,
+                   public frmKestrelControls,
+                   private DocumentObserver,
+                   private EditorViewObserver {
     Q_OBJECT
   public:
     explicit frmKestrel(const StringTable& strings) : frmKestrel(strings, ShellBackends{}) {}
@@ -56,7 +59,7 @@ class frmKestrel : public QMainWindow, public frmKestrelControls {
     const StringTable& Strings() const { return strings_; }
 
     // The open ROM and the loaded sprite, for the import dialog and the tests.
-    RomSession& Session() { return session_; }
+    const RomSession& Session() const { return session_; }
     const std::string& strCurrentROM() const { return session_.rom.strCurrentROM; }
     std::int32_t SpriteOff() const { return session_.sprite.SpriteOff; }
     std::int16_t WidthB() const { return session_.sprite.WidthB; }
@@ -151,11 +154,12 @@ class frmKestrel : public QMainWindow, public frmKestrelControls {
     void ConnectCommands();
     NavigatorFields Fields() const;
     void ShowFields(const NavigatorFields& fields);
-    // After a command that may have loaded a sprite: header values, palette field, caption,
-    // and then ShowState.
+    // After a command that may have loaded a sprite: header values, palette field, caption.
     void ShowLoadedSprite();
-    // After every command and mouse event: swatches, selection mark, Undo and Redo, the title.
-    void ShowState();
+    // Told by the canvas: the selection mark, the swatches and the palette index caption.
+    void EditorViewChanged() override;
+    // Told by the document: Undo and Redo, the title.
+    void DocumentChanged(const DocumentChange& change) override;
     // "Kestrel - game.gba" with the modified mark while there is unsaved paint, and for a short
     // while the confirmation of the last file command.
     void ShowTitle();
@@ -196,12 +200,12 @@ class frmKestrel : public QMainWindow, public frmKestrelControls {
     const StringTable& strings_;
     ShellBackends backends_;
     SpriteDocument document_;
-    RomSession& session_{document_.session};
+    const RomSession& session_{document_.Session()};
     WindowViews views_{picViewSprite, picEditTile, picSelectPalette};
     WindowPrompt prompt_{this, backends_.messages, strings_, picViewSprite};
     WindowFileChooser chooser_{this, backends_.files};
     SpriteEditor editor_{document_, views_, WindowScreenColour()};
-    EditorCommands commands_{session_, editor_, strings_, prompt_, WindowScreenColour()};
+    EditorCommands commands_{document_, editor_, strings_, prompt_, WindowScreenColour()};
     FileCommands files_{session_, commands_, strings_, prompt_, chooser_};
     // Editing is on: a ROM is open and its frame shown.
     bool editing_ = false;

@@ -67,7 +67,6 @@ FoundFile frmKestrel::Profile() const {
 
 void frmKestrel::OpenNamedRom(const std::filesystem::path& rom) {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
-        ShowState();
         return;
     }
     // The file dialog only offers files that exist; a name typed elsewhere may not. A folder
@@ -77,7 +76,6 @@ void frmKestrel::OpenNamedRom(const std::filesystem::path& rom) {
                             QString::fromStdString(strings_.Text(1206))
                                 .arg(QDir::toNativeSeparators(FromPath(rom))),
                             Buttons::Ok});
-        ShowState();
         return;
     }
     OpenRomFile(rom);
@@ -199,15 +197,15 @@ void frmKestrel::ReadOptions() {
     const QSettings settings;
     const bool byGameId = settings.value(kIndexByGameId, false).toBool();
     mnuIndexByGameId.setChecked(byGameId);
-    session_.IndexByGameId = byGameId;
+    document_.SetIndexByGameId(byGameId);
     mnuKeepOriginal.setChecked(settings.value(kKeepOriginal, true).toBool());
-    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+    document_.SetKeepOriginal(mnuKeepOriginal.isChecked());
 }
 
 void frmKestrel::mnuKeepOriginal_Click() {
     QSettings settings;
     settings.setValue(kKeepOriginal, mnuKeepOriginal.isChecked());
-    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+    document_.SetKeepOriginal(mnuKeepOriginal.isChecked());
 }
 
 void frmKestrel::KeepIndexByGameId() {

@@ -82,7 +82,6 @@ void frmKestrel::BuildMenus() {
              if (commands_.Save(Fields())) {
                  Confirm(1852);
              }
-             ShowState();
          },
          MenuRule::Editing, kFrameEditorKey, nullptr},
         {mnuFile, &mnuSeperator1, "mnuSeperator1", "-", 0, {}, {}, MenuRule::Always, 0, nullptr},
@@ -117,17 +116,9 @@ void frmKestrel::BuildMenus() {
          [this] { close(); }, MenuRule::Always, 0, nullptr},
 
         {mnuEdit, &mnuUndo, "mnuUndo", "Undo", 8, QKeySequence(Qt::CTRL | Qt::Key_Z),
-         [this] {
-             editor_.Undo();
-             ShowState();
-         },
-         MenuRule::CanUndo, kFrameEditorKey, nullptr},
+         [this] { editor_.Undo(); }, MenuRule::CanUndo, kFrameEditorKey, nullptr},
         {mnuEdit, &mnuRedo, "mnuRedo", "Redo", 9, QKeySequence(Qt::CTRL | Qt::Key_Y),
-         [this] {
-             editor_.Redo();
-             ShowState();
-         },
-         MenuRule::CanRedo, kFrameEditorKey, nullptr},
+         [this] { editor_.Redo(); }, MenuRule::CanRedo, kFrameEditorKey, nullptr},
         {mnuEdit,
          &mnuSepEditColor,
          "mnuSepEditColor",

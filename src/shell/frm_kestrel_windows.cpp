@@ -34,20 +34,17 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
 
 void frmKestrel::mnuEditColor_Click() {
     EditPaletteColour(this, editor_, strings_, backends_.colours, editor_.SelectedColor());
-    ShowState();
 }
 
 void frmKestrel::mnuFrameEditor_Click() {
     if (!frameEditor_) {
         frameEditor_ = std::make_unique<FrameEditor>(this, document_, editor_, strings_);
         FrameEditor* editor = frameEditor_.get();
-        connect(editor, &FrameEditor::Edited, this, &frmKestrel::ShowState);
         // The main window's commands keep their keys while the frame editor has the focus.
         editor->addActions(frameEditorKeys_);
         connect(editor, &FrameEditor::ColourEditRequested, this, [this, editor](int slot) {
             EditPaletteColour(editor, editor_, strings_, backends_.colours,
                               static_cast<std::uint8_t>(slot));
-            ShowState();
         });
         connect(editor, &FrameEditor::FrameChosen, this, [this](int frame) {
             RunCommand([this, frame](NavigatorFields& f) {

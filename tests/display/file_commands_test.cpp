@@ -110,11 +110,11 @@ class FileCommandsTest : public ::testing::Test {
     SyntheticGame game{"AXVE"};
     SyntheticGame::Files files;
     SpriteDocument document;
-    RomSession& session = document.session;
+    const RomSession& session = document.Session();
     test::NullViews views;
     SpriteEditor editor{document, views, kWindowColour};
     ScriptedUser user;
-    EditorCommands commands{session, editor, StringTable::English(), user, kWindowColour};
+    EditorCommands commands{document, editor, StringTable::English(), user, kWindowColour};
     FileCommands fileCommands{session, commands, StringTable::English(), user, user};
     NavigatorFields fields;
 };
