@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/color.h"
+#include "display/frame_actions.h"
 #include "display/header_texts.h"
 #include "rom/game_ids.h"
 #include "support/faulty_files.h"
@@ -74,17 +75,11 @@ class EditorCommandsTest : public ::testing::Test, protected CommandsOnADocument
     }
 
     std::vector<std::uint8_t> Tiles(int sprite, int frame) const {
-        const auto rom = ReadBytes(files.rom);
-        const auto begin = rom.begin() + game.GraphicsOffset(sprite, frame);
-        return {begin, begin + game.TileByteCount(sprite)};
+        return test::StoredTiles(game, files.rom, sprite, frame);
     }
     // Paints canvas cell (0, 0) of the loaded tile with colour 15, as a left click does.
     void Paint() {
-        editor.PaletteMouseMove(0, 24, 120);
-        editor.PaletteClick();
-        editor.CanvasMouseMove(0, 8, 8);
-        editor.CanvasMouseDown(kLeftButton, 8, 8);
-        editor.CanvasMouseUp(kLeftButton, 8, 8);
+        test::PaintFirstCell(editor);
         ASSERT_TRUE(session.Changed);
         ASSERT_EQ(session.sprite.Pixels[0], 15);
     }

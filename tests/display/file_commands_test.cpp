@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/frame_actions.h"
 #include "support/fixture.h"
 #include "support/null_views.h"
 #include "support/synthetic_game.h"
@@ -87,20 +88,14 @@ class FileCommandsTest : public ::testing::Test {
     }
     // Colour 15 on canvas cell (0, 0), as a left click paints it.
     void Paint() {
-        editor.PaletteMouseMove(0, 24, 120);
-        editor.PaletteClick();
-        editor.CanvasMouseMove(0, 8, 8);
-        editor.CanvasMouseDown(kLeftButton, 8, 8);
-        editor.CanvasMouseUp(kLeftButton, 8, 8);
+        test::PaintFirstCell(editor);
         ASSERT_TRUE(session.Changed);
     }
     bool PaintShows() const { return session.sprite.Pixels[0] == 15; }
     std::vector<std::uint8_t> Rom() const { return ReadBytes(files.rom); }
     // The frame's tile bytes as the ROM file holds them.
     std::vector<std::uint8_t> StoredTiles(int sprite, int frame) const {
-        const auto rom = Rom();
-        const auto begin = rom.begin() + game.GraphicsOffset(sprite, frame);
-        return {begin, begin + game.TileByteCount(sprite)};
+        return test::StoredTiles(game, files.rom, sprite, frame);
     }
     static ChosenFile File(const std::filesystem::path& path, int filter = 1) {
         return {path, filter};
