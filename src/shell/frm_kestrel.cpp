@@ -543,9 +543,7 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
         return;
     }
     frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
-        const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
-        ShowLoadedSprite();
-        return mayWrite;
+        return commands_.ConfirmRomUnchanged(Fields());
     });
     SetImportDialog(&dialog);
     if (!file.isEmpty()) {
@@ -675,9 +673,6 @@ void frmKestrel::ConnectCommands() {
     connect(&cmdPaletteChange, &QPushButton::clicked, this, [this] {
         const std::string palette = txtPaletteNumber.text().toStdString();
         RunCommand([this, palette](NavigatorFields& f) { commands_.ChangePalette(palette, f); });
-        if (spriteList_ && spriteList_->isVisible()) {
-            FillSpriteList();
-        }
     });
     connect(&mnuUndo, &QAction::triggered, this, [this] { editor_.Undo(); });
     connect(&mnuRedo, &QAction::triggered, this, [this] { editor_.Redo(); });
@@ -717,7 +712,6 @@ void frmKestrel::RunCommand(const std::function<void(NavigatorFields&)>& command
     NavigatorFields fields = Fields();
     command(fields);
     ShowFields(fields);
-    ShowLoadedSprite();
 }
 
 void frmKestrel::RunGo() {
@@ -749,10 +743,6 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
         KeepRecentRoms();
         RememberFolderOf(FolderKind::Rom, FromPath(rom));
     }
-    ShowLoadedSprite();
-    if (spriteList_ && spriteList_->isVisible()) {
-        FillSpriteList();
-    }
     // Asked with the ROM on show, so the user sees what the found tables give first.
     commands_.OfferToKeepFoundSection(OwnProfilePath(backends_.configHome));
 }
@@ -764,9 +754,6 @@ void frmKestrel::mnuIndexByGameId_Click() {
     mnuIndexByGameId.setChecked(session_.IndexByGameId);
     QSettings settings;
     settings.setValue(kIndexByGameIdKey, session_.IndexByGameId);
-    if (spriteList_ && spriteList_->isVisible()) {
-        FillSpriteList();
-    }
 }
 
 void frmKestrel::mnuSpriteList_Click() {
@@ -877,11 +864,31 @@ void frmKestrel::EditorViewChanged() {
     }
 }
 
-void frmKestrel::DocumentChanged(const DocumentChange& /*change*/) {
+void frmKestrel::DocumentChanged(const DocumentChange& change) {
     // Cheap enough for every notice, and no notice can leave the commands or the title behind.
     mnuUndo.setEnabled(editor_.UndoEnabled());
     mnuRedo.setEnabled(editor_.RedoEnabled());
     ShowTitle();
+    using What = DocumentChange::What;
+    switch (change.what) {
+        case What::Opened:
+        case What::Rom:
+        case What::Options:
+            if (spriteList_ && spriteList_->isVisible()) {
+                FillSpriteList();
+            }
+            [[fallthrough]];
+        case What::Frame:
+        case What::Header:
+            ShowLoadedSprite();
+            break;
+        case What::Pixels:
+        case What::Palette:
+        case What::ChangedFlag:
+        case What::History:
+        case What::Saved:
+            break;
+    }
 }
 
 void frmKestrel::ShowTitle() {

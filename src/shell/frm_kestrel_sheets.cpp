@@ -65,7 +65,6 @@ void frmKestrel::mnuImportSheet_Click() {
     }
     const Answer palette = Ask(Message{Message::Icon::Warning, question}, Buttons::YesNo);
     if (!commands_.ConfirmRomUnchanged(Fields())) {
-        ShowLoadedSprite();
         return;
     }
     const SpriteFrames frames = LoadSpriteFrames(session_, *index);
