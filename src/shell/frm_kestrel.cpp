@@ -542,9 +542,8 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
     if (!commands_.OfferToSave(EditorCommands::Before::Import, Fields())) {
         return;
     }
-    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
-        return commands_.ConfirmRomUnchanged(Fields());
-    });
+    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages,
+                        [this] { return commands_.ConfirmRomUnchanged(Fields()); });
     SetImportDialog(&dialog);
     if (!file.isEmpty()) {
         // Shown first, so that a refusal of the file stands over the dialog it belongs to.
