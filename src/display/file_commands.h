@@ -20,8 +20,8 @@
 namespace kestrel {
 
 struct FileOutcome {
-    // The frame may have been read anew from the ROM: the window shows the loaded sprite whole
-    // (header values and fields), not only the editor's state.
+    // The frame was (or may have been) read anew from the ROM by Go, which may have changed the
+    // fields: the window shows them.
     bool reloaded = false;
     // The command did its work: the string ID of the confirmation to show.
     std::optional<std::uint16_t> confirmation;

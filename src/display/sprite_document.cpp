@@ -205,8 +205,9 @@ std::optional<Message> SpriteDocument::LoadFrame(std::uint8_t index, std::uint8_
                                                  const DocumentObserver* source) {
     session_.romStamp = StampOf(session_.rom.strCurrentROM);
     auto failure = LoadSpriteStructure(session_, index, frame);
-    if (!failure && session_.rom.RomLoaded) {
-        Notify({DocumentChange::What::Frame}, source);
+    if (session_.rom.RomLoaded) {
+        // A load that fails after the header was read still shows that header.
+        Notify({failure ? DocumentChange::What::Header : DocumentChange::What::Frame}, source);
     }
     return failure;
 }

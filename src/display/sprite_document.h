@@ -26,6 +26,7 @@ struct DocumentChange {
     // Opened: another ROM (its frame follows as Frame). Frame: the frame's buffers were read
     // anew (a load, a step, a reload). Saved: the frame went into the ROM. Rom: a palette number
     // or a size was written into the ROM's headers. Options: the numbering or the write policy.
+    // Header: a load failed after it read the header records on show, the frame stays as it was.
     enum class What : std::uint8_t {
         Pixels,
         Palette,
@@ -35,7 +36,8 @@ struct DocumentChange {
         Opened,
         Saved,
         Rom,
-        Options
+        Options,
+        Header
     };
     What what = What::Pixels;
     std::int32_t tile = -1;  // the tile whose pixels changed, for What::Pixels

@@ -83,6 +83,7 @@ void SpriteEditor::DocumentChanged(const DocumentChange& change) {
         case DocumentChange::What::Saved:
         case DocumentChange::What::Rom:
         case DocumentChange::What::Options:
+        case DocumentChange::What::Header:
             break;
     }
 }

@@ -163,6 +163,7 @@ void AnimationPreview::DocumentChanged(const DocumentChange& change) {
         case DocumentChange::What::Saved:
         case DocumentChange::What::Rom:
         case DocumentChange::What::Options:
+        case DocumentChange::What::Header:
             break;
     }
 }

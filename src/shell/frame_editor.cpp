@@ -643,6 +643,7 @@ void FrameEditor::DocumentChanged(const DocumentChange& change) {
         case DocumentChange::What::Saved:
         case DocumentChange::What::Rom:
         case DocumentChange::What::Options:
+        case DocumentChange::What::Header:
             break;
     }
 }

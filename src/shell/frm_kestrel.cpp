@@ -160,9 +160,6 @@ void frmKestrel::ConnectCommands() {
     connect(&cmdPaletteChange, &QPushButton::clicked, this, [this] {
         const std::string palette = txtPaletteNumber.text().toStdString();
         RunCommand([this, palette](NavigatorFields& f) { commands_.ChangePalette(palette, f); });
-        if (spriteList_ && spriteList_->isVisible()) {
-            FillSpriteList();
-        }
     });
     connect(&picViewSprite, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.ViewSpriteMouseMove(static_cast<std::int16_t>(button), x, y);
@@ -199,7 +196,6 @@ void frmKestrel::RunCommand(const std::function<void(NavigatorFields&)>& command
     NavigatorFields fields = Fields();
     command(fields);
     ShowFields(fields);
-    ShowLoadedSprite();
 }
 
 void frmKestrel::RunFileCommand(const std::function<FileOutcome(NavigatorFields&)>& command) {
@@ -207,7 +203,6 @@ void frmKestrel::RunFileCommand(const std::function<FileOutcome(NavigatorFields&
     const FileOutcome outcome = command(fields);
     if (outcome.reloaded) {
         ShowFields(fields);
-        ShowLoadedSprite();
     }
     if (outcome.confirmation) {
         Confirm(*outcome.confirmation);
@@ -243,10 +238,6 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
         KeepRecentRoms();
         RememberFolderOf(FolderKind::Rom, FromPath(rom));
     }
-    ShowLoadedSprite();
-    if (spriteList_ && spriteList_->isVisible()) {
-        FillSpriteList();
-    }
     // Asked with the ROM on show, so the user sees what the found tables give first.
     commands_.OfferToKeepFoundSection(OwnProfilePath(backends_.configHome));
 }
@@ -257,9 +248,6 @@ void frmKestrel::mnuIndexByGameId_Click() {
     RunCommand([this, byGameId](NavigatorFields& f) { commands_.SetIndexByGameId(byGameId, f); });
     mnuIndexByGameId.setChecked(session_.IndexByGameId);
     KeepIndexByGameId();
-    if (spriteList_ && spriteList_->isVisible()) {
-        FillSpriteList();
-    }
 }
 
 void frmKestrel::ShowGameIdState() {
@@ -314,10 +302,30 @@ void frmKestrel::EditorViewChanged() {
     }
 }
 
-void frmKestrel::DocumentChanged(const DocumentChange& /*change*/) {
+void frmKestrel::DocumentChanged(const DocumentChange& change) {
     // Cheap enough for every notice, and no notice can leave the commands or the title behind.
     EnableMenus();
     ShowTitle();
+    using What = DocumentChange::What;
+    switch (change.what) {
+        case What::Opened:
+        case What::Rom:
+        case What::Options:
+            if (spriteList_ && spriteList_->isVisible()) {
+                FillSpriteList();
+            }
+            [[fallthrough]];
+        case What::Frame:
+        case What::Header:
+            ShowLoadedSprite();
+            break;
+        case What::Pixels:
+        case What::Palette:
+        case What::ChangedFlag:
+        case What::History:
+        case What::Saved:
+            break;
+    }
 }
 
 void frmKestrel::ShowTitle() {

@@ -14,11 +14,7 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
     RunFileCommand([this, &file](NavigatorFields& fields) {
         return files_.ImportBitmap(fields, [this, &file] {
             frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages,
-                                [this] {
-                                    const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
-                                    ShowLoadedSprite();
-                                    return mayWrite;
-                                });
+                                [this] { return commands_.ConfirmRomUnchanged(Fields()); });
             SetImportDialog(&dialog);
             if (!file.isEmpty()) {
                 // Shown first, so that a refusal of the file stands over the dialog it belongs

@@ -88,11 +88,13 @@ TEST_F(DocumentOperations, OpenLoadAndSaveTellEveryObserverAndTheCanvasDrawsFrom
     ASSERT_EQ(views.Count(View::picEditTile), 1);
     EXPECT_EQ(views.images.size(), 3u) << "each view once";
 
-    // A load that fails tells nothing: the frame on show stays.
+    // A load that fails keeps the frame on show; only the header records may have changed.
     Forget();
     EXPECT_TRUE(document.LoadFrame(1, 200, &asking));
-    ExpectTold({}, "failed load");
+    ExpectTold({{What::Header, &asking}}, "failed load");
     EXPECT_EQ(document.Session().sprite.DecodedFrame, 2);
+    EXPECT_EQ(editor.SelectedTile(), 0);
+    EXPECT_TRUE(views.images.empty()) << "the canvas keeps its pictures";
 
     ASSERT_TRUE(document.PaintPixel(0, 7, &asking));
     Forget();

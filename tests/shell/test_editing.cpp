@@ -180,6 +180,21 @@ class EditingTest : public QObject {
         QVERIFY(w.mnuRedo.isEnabled());
     }
 
+    // The header labels and the palette field follow a load made through the document, and a
+    // load that fails after reading the header shows that header.
+    void headerFollowsLoadsWithoutACommand() {
+        OpenedGame o;
+        frmKestrel& w = *o.window;
+        QCOMPARE(w.lblSpriteNumber.text(), QString("0"));
+        const QString paletteOfSprite0 = w.txtPaletteNumber.text();
+        QVERIFY(!w.Document().LoadFrame(1, 0, nullptr));
+        QCOMPARE(w.lblSpriteNumber.text(), QString("1"));
+        w.txtPaletteNumber.setText(QStringLiteral("9"));
+        QVERIFY(w.Document().LoadFrame(0, 200, nullptr));
+        QCOMPARE(w.lblSpriteNumber.text(), QString("0"));
+        QCOMPARE(w.txtPaletteNumber.text(), paletteOfSprite0);
+    }
+
     void guardedStepSavesOnYesAndNotOnNo() {
         OpenedGame o;
         frmKestrel& w = *o.window;
