@@ -12,6 +12,7 @@
 
 #include "display/color.h"
 #include "display/drawing.h"
+#include "shell/tool_pictures.h"
 
 namespace kestrel {
 
@@ -69,7 +70,6 @@ FrameCanvas::FrameCanvas(QWidget* parent, FrameEditorInput& input, const SpriteD
     setObjectName(QStringLiteral("canvas"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::CrossCursor);
 }
 
 QRgb FrameCanvas::Colour(std::uint8_t index) const {
@@ -308,10 +308,15 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     lblZoom.setObjectName(QStringLiteral("lblZoom"));
     const auto text = [&](std::uint16_t id) { return QString::fromStdString(strings_.Text(id)); };
 
+    // Pictures, with the names and keys as tool tips: the bar stays narrow enough for the window
+    // to open beside the main window.
+    toolBar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar.setIconSize(QSize(kToolIconSide, kToolIconSide));
     for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
         const ToolKey& k = kToolKeys[i];
-        QAction* action = toolBar.addAction(text(static_cast<std::uint16_t>(1901 + i)) +
-                                            QStringLiteral(" (%1)").arg(k.key));
+        QAction* action = toolBar.addAction(ToolIcon(k.tool),
+                                            text(static_cast<std::uint16_t>(1901 + i)) +
+                                                QStringLiteral(" (%1)").arg(k.key));
         action->setShortcut(QKeySequence(QString(QChar(k.key))));
         action->setCheckable(true);
         toolGroup_.addAction(action);
@@ -469,6 +474,7 @@ void FrameEditor::ShowTool() {
     for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
         toolActions[i]->setChecked(kToolKeys[i].tool == input_.Tool());
     }
+    canvas.setCursor(ToolCursor(input_.Tool()));
 }
 
 void FrameEditor::ShowLayers() {

@@ -1,0 +1,252 @@
+// The windows on a real desktop: an X server whose window manager frames and places them
+// (scripts/with-window-manager runs this program at scale 1 on 1600 x 1000 and at scale 2 on
+// 2560 x 1600). What the offscreen tests cannot see: the title the manager shows, the real
+// borders and title bars that must fit on the screen too, and real message boxes answered by
+// key.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "shell/frm_bmp_import.h"
+#include "shell/sprite_list.h"
+#include "support_canvas.h"
+#include "support_import_dialog.h"
+#include "support_window.h"
+
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+// The title the window manager shows, as the X server holds it.
+QString ShownTitle(const QWidget& window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window.winId()),
+                 QStringLiteral("_NET_WM_NAME")});
+    if (!xprop.waitForFinished(10000)) {
+        return QStringLiteral("(xprop did not answer)");
+    }
+    // _NET_WM_NAME(UTF8_STRING) = "Kestrel - game.gba *"
+    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype quote = line.indexOf('"');
+    return quote < 0 ? line : line.mid(quote + 1).chopped(1);
+}
+
+// Shown, and framed by the manager: only then does frameGeometry() hold the real border.
+bool Framed(QWidget& window) {
+    return QTest::qWaitForWindowExposed(&window) &&
+           QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); });
+}
+
+QString Describe(const QRect& r) {
+    return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// Empty when the whole framed window lies inside its screen's available area.
+QString OffScreen(const QWidget& window) {
+    const QRect free = window.screen()->availableGeometry();
+    if (free.contains(window.frameGeometry())) {
+        return {};
+    }
+    return QStringLiteral("%1 %2 leaves the screen's %3")
+        .arg(window.objectName(), Describe(window.frameGeometry()), Describe(free));
+}
+
+// Whether a window of `width` fits beside `main` on its screen, left or right.
+bool RoomBeside(const QWidget& main, int width) {
+    const QRect free = main.screen()->availableGeometry();
+    const QRect m = main.frameGeometry();
+    return free.right() - m.right() > width || m.left() - free.left() > width;
+}
+
+// The main window on the game, answering its questions with real message boxes.
+struct DesktopGame {
+    WindowGame game;
+    ScriptedUser user;
+    std::unique_ptr<frmKestrel> window;
+
+    DesktopGame() {
+        ShellBackends backends = user.Backends();
+        backends.messages = QtMessageBoxBackend();
+        backends.programFolder = game.Folder();
+        window = std::make_unique<frmKestrel>(StringTable::English(), backends);
+        window->show();
+        if (!Framed(*window)) {
+            qWarning("the main window was not framed");
+        }
+        user.files.push_back(QString::fromStdString(game.Rom().string()));
+        window->mnuOpen.trigger();
+    }
+};
+
+// Runs `act` on the next message box once the manager has framed it.
+void OnNextBox(const std::function<void(QMessageBox&)>& act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QVERIFY(Framed(*box));
+        act(*box);
+    });
+    poll->start();
+}
+
+}  // namespace
+
+class UnderWindowManagerTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { QSettings().clear(); }
+
+    void theTitleMarksUnsavedPaintAndConfirmsASave() {
+        OpenedGame o;
+        frmKestrel& w = *o.window;
+        QVERIFY(Framed(w));
+        QTRY_COMPARE(ShownTitle(w), QStringLiteral("Kestrel - game.gba "));
+        ClickAt(w.picEditTile, Cell(1, 1));
+        QTRY_COMPARE(ShownTitle(w), QStringLiteral("Kestrel - game.gba *"));
+
+        QElapsedTimer clock;
+        clock.start();
+        w.mnuSave.trigger();
+        QTRY_VERIFY(ShownTitle(w).endsWith(QStringLiteral(" - Saved")));
+        QVERIFY(!ShownTitle(w).contains('*'));
+        QTRY_COMPARE_WITH_TIMEOUT(ShownTitle(w), QStringLiteral("Kestrel - game.gba "),
+                                  4 * frmKestrel::kConfirmationMs);
+        // Timers may fire a little early, never much.
+        QVERIFY(clock.elapsed() >= frmKestrel::kConfirmationMs * 9 / 10);
+    }
+
+    // Escape on the question before a step, and before Import Bitmap: nothing loaded, no file
+    // dialog, the paint kept.
+    void escapeOnTheQuestionKeepsThePaint() {
+        const struct {
+            const char* what;
+            void (*run)(frmKestrel&);
+        } cases[] = {{"step", [](frmKestrel& w) { w.cmdIndexForward.click(); }},
+                     {"import", [](frmKestrel& w) { w.mnuImportBitmap.trigger(); }}};
+        for (const auto& c : cases) {
+            DesktopGame d;
+            frmKestrel& w = *d.window;
+            ClickAt(w.picSelectPalette, QPoint(24, 40));
+            ClickAt(w.picEditTile, Cell(0, 0));
+            QCOMPARE(int(w.Session().sprite.Pixels.at(0)), 5);
+            const std::size_t fileRequests = d.user.fileRequests.size();
+            QString asked;
+            QString where;
+            OnNextBox([&](QMessageBox& box) {
+                asked = box.text();
+                where = OffScreen(box);
+                QTest::keyClick(&box, Qt::Key_Escape);
+            });
+            c.run(w);
+            QVERIFY2(asked.startsWith(QStringLiteral("You have made changes")), c.what);
+            QVERIFY2(where.isEmpty(), qPrintable(where));
+            QVERIFY2(w.Changed(), c.what);
+            QCOMPARE(int(w.Session().sprite.Pixels.at(0)), 5);
+            QCOMPARE(w.lblSpriteNumber.text(), QStringLiteral("0"));
+            QCOMPARE(d.user.fileRequests.size(), fileRequests);
+            OnNextBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+            w.close();
+        }
+    }
+
+    void aKeptPlaceIsUsedOnlyWhereTheFramedWindowFits() {
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        // Kept on a larger screen: the bottom right corner lies beyond this one.
+        QSettings().setValue(QStringLiteral("view/position"), free.bottomRight() - QPoint(100, 100));
+        ScriptedUser user;
+        frmKestrel off(StringTable::English(), user.Backends());
+        off.RestoreChoices();
+        off.show();
+        QVERIFY(Framed(off));
+        const QString outside = OffScreen(off);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
+
+        const QPoint fits = free.topLeft() + QPoint(20, 20);
+        QSettings().setValue(QStringLiteral("view/position"), fits);
+        frmKestrel kept(StringTable::English(), user.Backends());
+        kept.RestoreChoices();
+        kept.show();
+        QVERIFY(Framed(kept));
+        QTRY_COMPARE(kept.frameGeometry().topLeft(), fits);
+    }
+
+    // The frame editor (a small and a large sprite) and the animation preview open beside the
+    // main window where the screen has room, clear of it and of each other, and always inside.
+    void toolWindowsOpenBesideTheMainWindowInsideTheScreen() {
+        for (const int sprite : {0, 5}) {
+            OpenedGame o;
+            frmKestrel& w = *o.window;
+            QVERIFY(Framed(w));
+            w.txtSpriteIndex.setText(QString::number(sprite));
+            w.cmdGo.click();
+            w.mnuFrameEditor.trigger();
+            FrameEditor& editor = *w.FrameEditorWindow();
+            QVERIFY(Framed(editor));
+            w.mnuAnimation.trigger();
+            AnimationPreview& preview = *w.AnimationWindow();
+            QVERIFY(Framed(preview));
+
+            for (QWidget* tool : {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&preview)}) {
+                const QString outside = OffScreen(*tool);
+                QVERIFY2(outside.isEmpty(), qPrintable(outside));
+                if (RoomBeside(w, tool->frameGeometry().width())) {
+                    QVERIFY2(!tool->frameGeometry().intersects(w.frameGeometry()),
+                             qPrintable(tool->objectName() + QStringLiteral(" %1 covers the main window %2")
+                                                                .arg(Describe(tool->frameGeometry()),
+                                                                     Describe(w.frameGeometry()))));
+                }
+            }
+            w.close();
+        }
+    }
+
+    // At a scale of 2 on 2560 x 1600 too: the main window, its tool windows, the sprite list and
+    // the import dialog lie wholly on the screen.
+    void everyWindowLiesInsideTheScreen() {
+        OpenedGame o;
+        frmKestrel& w = *o.window;
+        QVERIFY(Framed(w));
+        w.txtSpriteIndex.setText(QStringLiteral("5"));
+        w.cmdGo.click();
+        w.mnuFrameEditor.trigger();
+        w.mnuAnimation.trigger();
+        w.mnuSpriteList.trigger();
+        std::vector<QWidget*> windows{&w, w.FrameEditorWindow(), w.AnimationWindow()};
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<frmSpriteList*>(top) != nullptr && top->isVisible()) {
+                windows.push_back(top);
+            }
+        }
+        QCOMPARE(windows.size(), std::size_t{4});
+        for (QWidget* window : windows) {
+            QVERIFY(Framed(*window));
+            const QString outside = OffScreen(*window);
+            QVERIFY2(outside.isEmpty(), qPrintable(outside));
+        }
+
+        QString dialogOutside = QStringLiteral("not shown");
+        RunImportDialog(o, [&](frmBMPImport& dialog) {
+            QVERIFY(Framed(dialog));
+            dialogOutside = OffScreen(dialog);
+            dialog.cmdCancel.click();
+        });
+        QVERIFY2(dialogOutside.isEmpty(), qPrintable(dialogOutside));
+    }
+};
+
+QTEST_MAIN(UnderWindowManagerTest)
+#include "under_window_manager.moc"
