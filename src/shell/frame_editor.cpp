@@ -304,6 +304,7 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     scroller.setObjectName(QStringLiteral("scroller"));
     scroller.setWidget(&canvas);
     scroller.setAlignment(Qt::AlignCenter);
+    scroller.viewport()->installEventFilter(this);
     lblStatus.setObjectName(QStringLiteral("lblStatus"));
     lblZoom.setObjectName(QStringLiteral("lblZoom"));
     const auto text = [&](std::uint16_t id) { return QString::fromStdString(strings_.Text(id)); };
@@ -314,9 +315,9 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     toolBar.setIconSize(QSize(kToolIconSide, kToolIconSide));
     for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
         const ToolKey& k = kToolKeys[i];
-        QAction* action = toolBar.addAction(ToolIcon(k.tool),
-                                            text(static_cast<std::uint16_t>(1901 + i)) +
-                                                QStringLiteral(" (%1)").arg(k.key));
+        QAction* action =
+            toolBar.addAction(ToolIcon(k.tool), text(static_cast<std::uint16_t>(1901 + i)) +
+                                                    QStringLiteral(" (%1)").arg(k.key));
         action->setShortcut(QKeySequence(QString(QChar(k.key))));
         action->setCheckable(true);
         toolGroup_.addAction(action);
@@ -414,8 +415,7 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     ShowFrames();
     setWindowTitle(Title());
     fitSide_ = FitSide(owner);
-    FitToSide();
-    Rezoomed();
+    OpenFitted();
 }
 
 int FrameEditor::FitSide(const QWidget* owner) const {
@@ -433,9 +433,13 @@ int FrameEditor::FitSide(const QWidget* owner) const {
                       kFrameFitSide);
 }
 
-void FrameEditor::FitToSide() {
+void FrameEditor::OpenFitted() {
+    fitting_ = false;
     input_.FitInto(fitSide_, fitSide_);
     input_.SetZoom(std::max(input_.Zoom(), kMinFrameZoom));
+    Rezoomed();
+    // The window has its size for the frame; from now on the frame follows the window's.
+    fitting_ = true;
 }
 
 FrameEditor::~FrameEditor() {
@@ -524,16 +528,19 @@ void FrameEditor::Rezoomed() {
 
 void FrameEditor::Fit() {
     fitting_ = true;
-    const QSize area = scroller.viewport()->size() - QSize(2, 2);
+    // Less the closing grid line.
+    const QSize area = scroller.viewport()->size() - QSize(1, 1);
     input_.FitInto(area.width(), area.height());
     Rezoomed();
 }
 
-void FrameEditor::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (fitting_) {
+bool FrameEditor::eventFilter(QObject* watched, QEvent* event) {
+    // The view's own size, once the window's layout has given it: the window's resize comes
+    // before its children are laid out on the first show.
+    if (watched == scroller.viewport() && event->type() == QEvent::Resize && fitting_) {
         Fit();
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrameEditor::ZoomIn() {
@@ -637,10 +644,10 @@ void FrameEditor::DocumentChanged(const DocumentChange& change) {
             ShowSelectionKeys();
             if (canvas.FrameImageAt1x().size() != QSize(FrameSize(document_.session.sprite).x,
                                                         FrameSize(document_.session.sprite).y)) {
-                FitToSide();
-                fitting_ = false;
+                OpenFitted();
+            } else {
+                Rezoomed();
             }
-            Rezoomed();
             ShowFrames();
             setWindowTitle(Title());
             break;

@@ -126,7 +126,7 @@ class FrameEditor : public QWidget, private DocumentObserver {
     void PasteRefused(const QString& text);
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void DocumentChanged(const DocumentChange& change) override;
@@ -135,7 +135,8 @@ class FrameEditor : public QWidget, private DocumentObserver {
     // The square the frame opens in: 512 x 512, or less where the screen of `owner` has no
     // room for it and the rest of the window.
     int FitSide(const QWidget* owner) const;
-    void FitToSide();
+    // The frame at the zoom that fits it into that square, the window sized for it; then Fit.
+    void OpenFitted();
     void ShowLayers();
     void ShowTool();
     void ShowSelectionKeys();
@@ -151,7 +152,7 @@ class FrameEditor : public QWidget, private DocumentObserver {
     QActionGroup toolGroup_{this};
     std::vector<QAction*> selectionKeys_;
     QVBoxLayout layout_{this};
-    // Fit was chosen last: the zoom follows the window's size.
+    // Fit is on from the opening until a zoom is chosen: the zoom follows the window's size.
     bool fitting_ = false;
     int fitSide_ = kFrameFitSide;
     QShortcut zoomInKey_{QKeySequence(Qt::CTRL | Qt::Key_Equal), this};

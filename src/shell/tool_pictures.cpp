@@ -103,8 +103,8 @@ QCursor ToolCursor(FrameTool tool) {
     QPainter painter(&picture);
     // Cross hairs with a gap where they meet: the pixel itself stays visible.
     const int c = kToolCursorHotSpot.x();
-    const QLine hairs[] = {{c, 0, c, c - 2}, {c, c + 2, c, 2 * c}, {0, c, c - 2, c},
-                           {c + 2, c, 2 * c, c}};
+    const QLine hairs[] = {
+        {c, 0, c, c - 2}, {c, c + 2, c, 2 * c}, {0, c, c - 2, c}, {c + 2, c, 2 * c, c}};
     painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap));
     painter.drawLines(hairs, static_cast<int>(std::size(hairs)));
     painter.setPen(QPen(Qt::black, 1));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -122,6 +123,75 @@ class FrameEditorToolsTest : public QObject {
         QTest::keyClick(editor, Qt::Key_O);
         QVERIFY(editor->actOnionSkin->isChecked());
         o.user.answers.push_back(Answer::No);
+    }
+
+    // Each tool has a cursor of its own: cross hairs that meet at the hot spot, left open there
+    // so the pixel the tool will change stays visible; the hover square marks it too.
+    void eachToolHasACursorPointingAtThePixelItChanges() {
+        OpenedGame o;
+        FrameEditor* editor = OpenEditor(o);
+        QVERIFY(editor != nullptr);
+        std::vector<QImage> seen;
+        for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
+            editor->toolActions[i]->trigger();
+            QCOMPARE(editor->Input().Tool(), kToolKeys[i].tool);
+            const QCursor cursor = editor->canvas.cursor();
+            QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+            const QImage picture = cursor.pixmap().toImage();
+            const QPoint hot = cursor.hotSpot();
+            QCOMPARE(qAlpha(picture.pixel(hot)), 0);
+            for (const QPoint hair : {QPoint(0, 4), QPoint(0, -4), QPoint(4, 0), QPoint(-4, 0)}) {
+                QCOMPARE(picture.pixel(hot + hair), qRgb(0, 0, 0));
+            }
+            QVERIFY2(std::ranges::find(seen, picture) == seen.end(),
+                     QByteArray(1, kToolKeys[i].key));
+            seen.push_back(picture);
+        }
+        const QPoint over = FramePixel(*editor, 3, 4);
+        QMouseEvent move(QEvent::MouseMove, over, editor->canvas.mapToGlobal(over), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor->canvas, &move);
+        const QImage shown = editor->canvas.grab().toImage();
+        const int zoom = editor->Input().Zoom();
+        QCOMPARE(shown.pixel(3 * zoom, 4 * zoom), qRgb(255, 255, 255));
+        QCOMPARE(shown.pixel(3 * zoom + 1, 4 * zoom + 1), qRgb(0, 0, 0));
+        o.user.answers.push_back(Answer::No);
+    }
+
+    // The frame fills the window as it opens and follows a resize until a zoom is chosen; Fit
+    // makes it follow again. The zoom shown follows.
+    void theZoomFollowsTheWindowUntilAZoomIsChosen() {
+        OpenedGame o;
+        FrameEditor* editor = OpenEditor(o);
+        QVERIFY(editor != nullptr);
+        // The largest zoom step at which the 16 x 32 frame and its closing grid line fit the view.
+        const auto fitted = [&] {
+            const QSize view = editor->scroller.viewport()->size();
+            const int zoom = editor->Input().Zoom();
+            const int larger = ZoomInStep(zoom);
+            return 16 * zoom < view.width() && 32 * zoom < view.height() &&
+                   (larger == zoom || 16 * larger >= view.width() || 32 * larger >= view.height());
+        };
+        QVERIFY(fitted());
+        const int opened = editor->Input().Zoom();
+        const QSize size = editor->size();
+        const QSize smaller = size - QSize(0, 32 * 5);
+        QTRY_VERIFY(editor->minimumHeight() <= smaller.height());
+        editor->resize(smaller);
+        QTRY_VERIFY(editor->Input().Zoom() < opened);
+        QVERIFY(fitted());
+        QCOMPARE(editor->lblZoom.text(), QString("%1%").arg(editor->Input().Zoom() * 100));
+
+        editor->ZoomOut();
+        const int chosen = editor->Input().Zoom();
+        editor->resize(size);
+        QTRY_COMPARE(editor->size(), size);
+        QCOMPARE(editor->Input().Zoom(), chosen);
+        editor->actFit->trigger();
+        QCOMPARE(editor->Input().Zoom(), opened);
+        editor->resize(smaller);
+        QTRY_VERIFY(editor->Input().Zoom() < opened);
+        QVERIFY(fitted());
     }
 
     // A copy puts the block on the system clipboard as an image in the sprite's colours with

@@ -27,9 +27,8 @@ namespace {
 // The title the window manager shows, as the X server holds it.
 QString ShownTitle(const QWidget& window) {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(window.winId()),
-                 QStringLiteral("_NET_WM_NAME")});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("_NET_WM_NAME")});
     if (!xprop.waitForFinished(10000)) {
         return QStringLiteral("(xprop did not answer)");
     }
@@ -59,11 +58,13 @@ QString OffScreen(const QWidget& window) {
         .arg(window.objectName(), Describe(window.frameGeometry()), Describe(free));
 }
 
-// Whether a window of `width` fits beside `main` on its screen, left or right.
+// Whether a window of `width` fits beside `main` on its screen, left or right. On a screen 1600
+// pixels wide every tool window must.
 bool RoomBeside(const QWidget& main, int width) {
     const QRect free = main.screen()->availableGeometry();
     const QRect m = main.frameGeometry();
-    return free.right() - m.right() > width || m.left() - free.left() > width;
+    return free.width() >= 1600 || free.right() - m.right() > width ||
+           m.left() - free.left() > width;
 }
 
 // The main window on the game, answering its questions with real message boxes.
@@ -166,7 +167,8 @@ class UnderWindowManagerTest : public QObject {
     void aKeptPlaceIsUsedOnlyWhereTheFramedWindowFits() {
         const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
         // Kept on a larger screen: the bottom right corner lies beyond this one.
-        QSettings().setValue(QStringLiteral("view/position"), free.bottomRight() - QPoint(100, 100));
+        QSettings().setValue(QStringLiteral("view/position"),
+                             free.bottomRight() - QPoint(100, 100));
         ScriptedUser user;
         frmKestrel off(StringTable::English(), user.Backends());
         off.RestoreChoices();
@@ -200,14 +202,16 @@ class UnderWindowManagerTest : public QObject {
             AnimationPreview& preview = *w.AnimationWindow();
             QVERIFY(Framed(preview));
 
-            for (QWidget* tool : {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&preview)}) {
+            for (QWidget* tool :
+                 {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&preview)}) {
                 const QString outside = OffScreen(*tool);
                 QVERIFY2(outside.isEmpty(), qPrintable(outside));
                 if (RoomBeside(w, tool->frameGeometry().width())) {
                     QVERIFY2(!tool->frameGeometry().intersects(w.frameGeometry()),
-                             qPrintable(tool->objectName() + QStringLiteral(" %1 covers the main window %2")
-                                                                .arg(Describe(tool->frameGeometry()),
-                                                                     Describe(w.frameGeometry()))));
+                             qPrintable(tool->objectName() +
+                                        QStringLiteral(" %1 covers the main window %2")
+                                            .arg(Describe(tool->frameGeometry()),
+                                                 Describe(w.frameGeometry()))));
                 }
             }
             w.close();
