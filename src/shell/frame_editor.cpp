@@ -13,6 +13,7 @@
 #include "display/color.h"
 #include "display/drawing.h"
 #include "shell/tool_pictures.h"
+#include "shell/window_placement.h"
 
 namespace kestrel {
 
@@ -26,6 +27,8 @@ constexpr qreal kOnionOpacity = 0.3;
 constexpr int kCheckerSquare = 8;
 // The canvas's room on the smallest screens, below which the frame scrolls.
 constexpr int kMinFrameSide = 64;
+// Below this the frame opens larger, over the main window, rather than beside it.
+constexpr int kMinBesideSide = 256;
 // The clipboard's own form of a block (BlockBytes), pasted as it is.
 const QString kIndicesMime = QStringLiteral("application/x-kestrel-indices");
 
@@ -341,17 +344,22 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     });
     viewBar.addWidget(&lblZoom);
     viewBar.addSeparator();
+    viewBar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    viewBar.setIconSize(QSize(kToolIconSide, kToolIconSide));
     const struct {
         QAction*& action;
+        ViewLayer layer;
         std::uint16_t id;
         bool on;
         QKeySequence key;
-    } layers[] = {{actPixelGrid, 1910, true, {}},
-                  {actTileGrid, 1911, true, {}},
-                  {actCheckerboard, 1912, false, {}},
-                  {actOnionSkin, 1913, false, QKeySequence(Qt::Key_O)}};
+    } layers[] = {{actPixelGrid, ViewLayer::PixelGrid, 1910, true, {}},
+                  {actTileGrid, ViewLayer::TileGrid, 1911, true, {}},
+                  {actCheckerboard, ViewLayer::Checkerboard, 1912, false, {}},
+                  {actOnionSkin, ViewLayer::OnionSkin, 1913, false, QKeySequence(Qt::Key_O)}};
     for (const auto& layer : layers) {
-        layer.action = viewBar.addAction(text(layer.id));
+        const QString key =
+            layer.key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(layer.key.toString());
+        layer.action = viewBar.addAction(LayerIcon(layer.layer), text(layer.id) + key);
         layer.action->setCheckable(true);
         layer.action->setChecked(layer.on);
         layer.action->setShortcut(layer.key);
@@ -389,6 +397,8 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     stripScroller.setWidget(&strip);
     stripScroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stripScroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The strip scrolls: its length does not widen the window.
+    stripScroller.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout_.addWidget(&stripScroller);
     layout_.addWidget(&swatches);
     layout_.addWidget(&lblStatus);
@@ -429,8 +439,16 @@ int FrameEditor::FitSide(const QWidget* owner) const {
                        6 * layout_.spacing() + layout_.contentsMargins().top() +
                        layout_.contentsMargins().bottom() + 40;
     const QRect free = screen->availableGeometry();
-    return std::clamp(std::min(free.height() - around, free.width() - 40), kMinFrameSide,
-                      kFrameFitSide);
+    int side = std::min(free.height() - around, free.width() - 40);
+    // Narrow enough to open beside the main window, unless that leaves too small a view.
+    if (owner != nullptr) {
+        const int beside = RoomBeside(*owner) - layout_.contentsMargins().left() -
+                           layout_.contentsMargins().right() - 16;
+        if (beside >= kMinBesideSide) {
+            side = std::min(side, beside);
+        }
+    }
+    return std::clamp(side, kMinFrameSide, kFrameFitSide);
 }
 
 void FrameEditor::OpenFitted() {

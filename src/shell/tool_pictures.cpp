@@ -87,19 +87,71 @@ void DrawTool(QPainter& painter, FrameTool tool) {
     painter.fillPath(s.filled, Qt::black);
 }
 
+void DrawLayer(QPainter& painter, ViewLayer layer) {
+    switch (layer) {
+        case ViewLayer::PixelGrid:
+            painter.setPen(QPen(Qt::black, 1));
+            for (int k = 1; k <= 15; k += 7) {
+                painter.drawLine(k, 1, k, 15);
+                painter.drawLine(1, k, 15, k);
+            }
+            painter.setPen(QPen(Qt::gray, 1));
+            for (int k = 1; k < 15; k += 7) {
+                painter.drawLine(k + 3, 1, k + 3, 15);
+                painter.drawLine(1, k + 3, 15, k + 3);
+            }
+            break;
+        case ViewLayer::TileGrid:
+            painter.setPen(QPen(Qt::red, 1));
+            painter.drawRect(1, 1, 14, 14);
+            painter.drawLine(8, 1, 8, 15);
+            painter.drawLine(1, 8, 15, 8);
+            break;
+        case ViewLayer::Checkerboard:
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 4; ++x) {
+                    painter.fillRect(
+                        x * 4, y * 4, 4, 4,
+                        (x + y) % 2 == 0 ? QColor(204, 204, 204) : QColor(102, 102, 102));
+                }
+            }
+            break;
+        case ViewLayer::OnionSkin:
+            // The frame before, faint, under the current one.
+            painter.fillRect(1, 1, 9, 9, QColor(0, 0, 0, 80));
+            painter.fillRect(6, 6, 9, 9, Qt::white);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(6, 6, 8, 8);
+            break;
+    }
+}
+
+QPixmap Blank(int side) {
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
 }  // namespace
 
+QIcon LayerIcon(ViewLayer layer) {
+    QPixmap picture = Blank(kToolIconSide);
+    QPainter painter(&picture);
+    DrawLayer(painter, layer);
+    painter.end();
+    return QIcon(picture);
+}
+
 QIcon ToolIcon(FrameTool tool) {
-    QPixmap picture(kToolIconSide, kToolIconSide);
-    picture.fill(Qt::transparent);
+    QPixmap picture = Blank(kToolIconSide);
     QPainter painter(&picture);
     DrawTool(painter, tool);
+    painter.end();
     return QIcon(picture);
 }
 
 QCursor ToolCursor(FrameTool tool) {
-    QPixmap picture(kCursorSide, kCursorSide);
-    picture.fill(Qt::transparent);
+    QPixmap picture = Blank(kCursorSide);
     QPainter painter(&picture);
     // Cross hairs with a gap where they meet: the pixel itself stays visible.
     const int c = kToolCursorHotSpot.x();

@@ -1,7 +1,7 @@
 #pragma once
-// The frame editor's tools as small pictures drawn in code: the tool bar's icons, and the
-// canvas's cursors, which add cross hairs whose centre (the hot spot) is the pixel the tool
-// will change.
+// The frame editor's tools and view toggles as small pictures drawn in code: the bars' icons,
+// and the canvas's cursors, which add cross hairs whose centre (the hot spot) is the pixel the
+// tool will change.
 
 #include <QCursor>
 #include <QIcon>
@@ -13,6 +13,10 @@ namespace kestrel {
 // The tool's picture in a square of kToolIconSide pixels.
 QIcon ToolIcon(FrameTool tool);
 QCursor ToolCursor(FrameTool tool);
+
+// What the view bar's toggles add to the canvas.
+enum class ViewLayer { PixelGrid, TileGrid, Checkerboard, OnionSkin };
+QIcon LayerIcon(ViewLayer layer);
 
 inline constexpr int kToolIconSide = 16;
 // Where the cross hairs meet in the cursor's picture.

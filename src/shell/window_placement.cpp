@@ -59,6 +59,12 @@ QRect ChooseWindowPlace(QSize frame, const QRect& available, std::optional<QRect
     return Inside(QRect(saved.value_or(available.topLeft()), frame), available);
 }
 
+int RoomBeside(const QWidget& anchor) {
+    const QRect free = ScreenOf(&anchor)->availableGeometry();
+    const QRect a = anchor.frameGeometry();
+    return std::max({free.right() - a.right() - kGap, a.left() - free.left() - kGap, 0});
+}
+
 void PlaceWindow(QWidget& window, const QWidget* anchor, const std::vector<const QWidget*>& avoid,
                  std::optional<QPoint> saved) {
     // A kept place names its own screen, when it lies on one.

@@ -155,7 +155,17 @@ class FrameEditorToolsTest : public QObject {
         const int zoom = editor->Input().Zoom();
         QCOMPARE(shown.pixel(3 * zoom, 4 * zoom), qRgb(255, 255, 255));
         QCOMPARE(shown.pixel(3 * zoom + 1, 4 * zoom + 1), qRgb(0, 0, 0));
-        o.user.answers.push_back(Answer::No);
+    }
+
+    // The bars, the strip and the swatches leave the window narrow enough to open beside a main
+    // window centred on a screen 1600 pixels wide, with room for the frames' borders.
+    void theEditorIsNarrowEnoughToOpenBesideTheMainWindow() {
+        OpenedGame o;
+        FrameEditor* editor = OpenEditor(o);
+        QVERIFY(editor != nullptr);
+        const int beside = (1600 - o.window->frameGeometry().width()) / 2 - 8 - 8;
+        QVERIFY2(editor->width() <= beside, qPrintable(QString::number(editor->width())));
+        QVERIFY(editor->minimumSizeHint().width() <= beside);
     }
 
     // The frame fills the window as it opens and follows a resize until a zoom is chosen; Fit

@@ -58,15 +58,6 @@ QString OffScreen(const QWidget& window) {
         .arg(window.objectName(), Describe(window.frameGeometry()), Describe(free));
 }
 
-// Whether a window of `width` fits beside `main` on its screen, left or right. On a screen 1600
-// pixels wide every tool window must.
-bool RoomBeside(const QWidget& main, int width) {
-    const QRect free = main.screen()->availableGeometry();
-    const QRect m = main.frameGeometry();
-    return free.width() >= 1600 || free.right() - m.right() > width ||
-           m.left() - free.left() > width;
-}
-
 // The main window on the game, answering its questions with real message boxes.
 struct DesktopGame {
     WindowGame game;
@@ -187,7 +178,8 @@ class UnderWindowManagerTest : public QObject {
     }
 
     // The frame editor (a small and a large sprite) and the animation preview open beside the
-    // main window where the screen has room, clear of it and of each other, and always inside.
+    // main window, clear of it and of each other, and inside the screen: both desktops have room
+    // for them left and right of the centred main window (at scale 2 the frame opens smaller).
     void toolWindowsOpenBesideTheMainWindowInsideTheScreen() {
         for (const int sprite : {0, 5}) {
             OpenedGame o;
@@ -206,14 +198,13 @@ class UnderWindowManagerTest : public QObject {
                  {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&preview)}) {
                 const QString outside = OffScreen(*tool);
                 QVERIFY2(outside.isEmpty(), qPrintable(outside));
-                if (RoomBeside(w, tool->frameGeometry().width())) {
-                    QVERIFY2(!tool->frameGeometry().intersects(w.frameGeometry()),
-                             qPrintable(tool->objectName() +
-                                        QStringLiteral(" %1 covers the main window %2")
-                                            .arg(Describe(tool->frameGeometry()),
-                                                 Describe(w.frameGeometry()))));
-                }
+                QVERIFY2(
+                    !tool->frameGeometry().intersects(w.frameGeometry()),
+                    qPrintable(tool->objectName() + QStringLiteral(" %1 covers the main window %2")
+                                                        .arg(Describe(tool->frameGeometry()),
+                                                             Describe(w.frameGeometry()))));
             }
+            QVERIFY(!editor.frameGeometry().intersects(preview.frameGeometry()));
             w.close();
         }
     }
