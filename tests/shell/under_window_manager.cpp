@@ -121,14 +121,15 @@ class UnderWindowManagerTest : public QObject {
         QVERIFY(clock.elapsed() >= frmKestrel::kConfirmationMs * 9 / 10);
     }
 
-    // Escape on the question before a step, and before Import Bitmap: nothing loaded, no file
-    // dialog, the paint kept.
+    // Escape on the question before a step, Import Bitmap or Export Bitmap: nothing loaded, no
+    // file dialog, the paint kept.
     void escapeOnTheQuestionKeepsThePaint() {
         const struct {
             const char* what;
             void (*run)(frmKestrel&);
         } cases[] = {{"step", [](frmKestrel& w) { w.cmdIndexForward.click(); }},
-                     {"import", [](frmKestrel& w) { w.mnuImportBitmap.trigger(); }}};
+                     {"import", [](frmKestrel& w) { w.mnuImportBitmap.trigger(); }},
+                     {"export", [](frmKestrel& w) { w.mnuExportBitmap.trigger(); }}};
         for (const auto& c : cases) {
             DesktopGame d;
             frmKestrel& w = *d.window;
