@@ -233,6 +233,13 @@ class UnderWindowManagerTest : public QObject {
             const QString outside = OffScreen(*window);
             QVERIFY2(outside.isEmpty(), qPrintable(outside));
         }
+        // The animation at its largest zoom grows, and still stays on the screen.
+        AnimationPreview& preview = *w.AnimationWindow();
+        const QSize before = preview.frameGeometry().size();
+        preview.txtZoom.setValue(preview.txtZoom.maximum());
+        QTRY_VERIFY(preview.frameGeometry().width() > before.width());
+        const QString grown = OffScreen(preview);
+        QVERIFY2(grown.isEmpty(), qPrintable(grown));
 
         QString dialogOutside = QStringLiteral("not shown");
         RunImportDialog(o, [&](frmBMPImport& dialog) {
