@@ -132,22 +132,23 @@ QPixmap Blank(int side) {
     return picture;
 }
 
-}  // namespace
-
-QIcon LayerIcon(ViewLayer layer) {
+template <typename Draw>
+QIcon IconDrawnBy(Draw draw) {
     QPixmap picture = Blank(kToolIconSide);
     QPainter painter(&picture);
-    DrawLayer(painter, layer);
+    draw(painter);
     painter.end();
     return QIcon(picture);
 }
 
+}  // namespace
+
+QIcon LayerIcon(ViewLayer layer) {
+    return IconDrawnBy([layer](QPainter& painter) { DrawLayer(painter, layer); });
+}
+
 QIcon ToolIcon(FrameTool tool) {
-    QPixmap picture = Blank(kToolIconSide);
-    QPainter painter(&picture);
-    DrawTool(painter, tool);
-    painter.end();
-    return QIcon(picture);
+    return IconDrawnBy([tool](QPainter& painter) { DrawTool(painter, tool); });
 }
 
 QCursor ToolCursor(FrameTool tool) {

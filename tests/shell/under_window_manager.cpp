@@ -38,10 +38,18 @@ QString ShownTitle(const QWidget& window) {
     return quote < 0 ? line : line.mid(quote + 1).chopped(1);
 }
 
-// Shown, and framed by the manager: only then does frameGeometry() hold the real border.
+// The window with the manager's border and title bar, as the X server has them now (the
+// widget's own frameGeometry() may be a step behind).
+QRect FrameOf(const QWidget& window) {
+    return window.windowHandle()->frameGeometry();
+}
+
+// Shown, and framed by the manager. The manager is another process: on a busy machine it may
+// take a while.
 bool Framed(QWidget& window) {
-    return QTest::qWaitForWindowExposed(&window) &&
-           QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); });
+    constexpr int kWaitMs = 30000;
+    return QTest::qWaitForWindowExposed(&window, kWaitMs) &&
+           QTest::qWaitFor([&] { return FrameOf(window) != window.geometry(); }, kWaitMs);
 }
 
 QString Describe(const QRect& r) {
@@ -51,34 +59,14 @@ QString Describe(const QRect& r) {
 // Empty when the whole framed window lies inside its screen's available area.
 QString OffScreen(const QWidget& window) {
     const QRect free = window.screen()->availableGeometry();
-    if (free.contains(window.frameGeometry())) {
+    if (free.contains(FrameOf(window))) {
         return {};
     }
     return QStringLiteral("%1 %2 leaves the screen's %3")
-        .arg(window.objectName(), Describe(window.frameGeometry()), Describe(free));
+        .arg(window.objectName(), Describe(FrameOf(window)), Describe(free));
 }
 
-// The main window on the game, answering its questions with real message boxes.
-struct DesktopGame {
-    WindowGame game;
-    ScriptedUser user;
-    std::unique_ptr<frmKestrel> window;
-
-    DesktopGame() {
-        ShellBackends backends = user.Backends();
-        backends.messages = QtMessageBoxBackend();
-        backends.programFolder = game.Folder();
-        window = std::make_unique<frmKestrel>(StringTable::English(), backends);
-        window->show();
-        if (!Framed(*window)) {
-            qWarning("the main window was not framed");
-        }
-        user.files.push_back(QString::fromStdString(game.Rom().string()));
-        window->mnuOpen.trigger();
-    }
-};
-
-// Runs `act` on the next message box once the manager has framed it.
+// Runs `act` on the next message box, which it must close.
 void OnNextBox(const std::function<void(QMessageBox&)>& act) {
     auto* poll = new QTimer;
     poll->setInterval(10);
@@ -89,7 +77,6 @@ void OnNextBox(const std::function<void(QMessageBox&)>& act) {
         }
         poll->stop();
         poll->deleteLater();
-        QVERIFY(Framed(*box));
         act(*box);
     });
     poll->start();
@@ -131,17 +118,17 @@ class UnderWindowManagerTest : public QObject {
                      {"import", [](frmKestrel& w) { w.mnuImportBitmap.trigger(); }},
                      {"export", [](frmKestrel& w) { w.mnuExportBitmap.trigger(); }}};
         for (const auto& c : cases) {
-            DesktopGame d;
-            frmKestrel& w = *d.window;
+            OpenedGame o(QtMessageBoxBackend());
+            frmKestrel& w = *o.window;
             ClickAt(w.picSelectPalette, QPoint(24, 40));
             ClickAt(w.picEditTile, Cell(0, 0));
             QCOMPARE(int(w.Session().sprite.Pixels.at(0)), 5);
-            const std::size_t fileRequests = d.user.fileRequests.size();
+            const std::size_t fileRequests = o.user.fileRequests.size();
             QString asked;
             QString where;
             OnNextBox([&](QMessageBox& box) {
                 asked = box.text();
-                where = OffScreen(box);
+                where = Framed(box) ? OffScreen(box) : QStringLiteral("the box was not framed");
                 QTest::keyClick(&box, Qt::Key_Escape);
             });
             c.run(w);
@@ -150,7 +137,7 @@ class UnderWindowManagerTest : public QObject {
             QVERIFY2(w.Changed(), c.what);
             QCOMPARE(int(w.Session().sprite.Pixels.at(0)), 5);
             QCOMPARE(w.lblSpriteNumber.text(), QStringLiteral("0"));
-            QCOMPARE(d.user.fileRequests.size(), fileRequests);
+            QCOMPARE(o.user.fileRequests.size(), fileRequests);
             OnNextBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
             w.close();
         }
@@ -175,7 +162,7 @@ class UnderWindowManagerTest : public QObject {
         kept.RestoreChoices();
         kept.show();
         QVERIFY(Framed(kept));
-        QTRY_COMPARE(kept.frameGeometry().topLeft(), fits);
+        QTRY_COMPARE(FrameOf(kept).topLeft(), fits);
     }
 
     // The frame editor (a small and a large sprite) and the animation preview open beside the
@@ -199,13 +186,12 @@ class UnderWindowManagerTest : public QObject {
                  {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&preview)}) {
                 const QString outside = OffScreen(*tool);
                 QVERIFY2(outside.isEmpty(), qPrintable(outside));
-                QVERIFY2(
-                    !tool->frameGeometry().intersects(w.frameGeometry()),
-                    qPrintable(tool->objectName() + QStringLiteral(" %1 covers the main window %2")
-                                                        .arg(Describe(tool->frameGeometry()),
-                                                             Describe(w.frameGeometry()))));
+                QVERIFY2(!FrameOf(*tool).intersects(FrameOf(w)),
+                         qPrintable(tool->objectName() +
+                                    QStringLiteral(" %1 covers the main window %2")
+                                        .arg(Describe(FrameOf(*tool)), Describe(FrameOf(w)))));
             }
-            QVERIFY(!editor.frameGeometry().intersects(preview.frameGeometry()));
+            QVERIFY(!FrameOf(editor).intersects(FrameOf(preview)));
             w.close();
         }
     }
@@ -235,9 +221,9 @@ class UnderWindowManagerTest : public QObject {
         }
         // The animation at its largest zoom grows, and still stays on the screen.
         AnimationPreview& preview = *w.AnimationWindow();
-        const QSize before = preview.frameGeometry().size();
+        const QSize before = FrameOf(preview).size();
         preview.txtZoom.setValue(preview.txtZoom.maximum());
-        QTRY_VERIFY(preview.frameGeometry().width() > before.width());
+        QTRY_VERIFY(FrameOf(preview).width() > before.width());
         const QString grown = OffScreen(preview);
         QVERIFY2(grown.isEmpty(), qPrintable(grown));
 
