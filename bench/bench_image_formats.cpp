@@ -1,15 +1,16 @@
 // The pure halves of the image formats, in memory: one 64 x 64 frame composed into a file and a
-// file decoded back, bitmap and PNG side by side; the decode by colour of a palette in another
-// order; and a small PNG whose image data would inflate to 2 GiB past its rows.
+// file decoded back, every registered format side by side; the decode by colour of a palette in
+// another order; and a small PNG whose image data would inflate to 2 GiB past its rows.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <vector>
 
-#include "bitmap/image_format.h"
+#include "bitmap/image_formats.h"
 #include "bitmap/png_bytes.h"
 
 namespace {
@@ -29,25 +30,31 @@ struct Frame {
     }
 };
 
-const kestrel::ImageFormat& FormatArg(const benchmark::State& state) {
-    return state.range(0) == 0 ? kestrel::BitmapFormat() : kestrel::PngFormat();
+// The registered format the benchmark's argument counts, named in its label.
+const kestrel::ImageFormat& FormatArg(benchmark::State& state) {
+    const kestrel::ImageFormat& format =
+        *kestrel::ImageFormats()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(format.Description().name));
+    return format;
+}
+
+void EveryFormat(benchmark::internal::Benchmark* bench) {
+    bench->DenseRange(0, static_cast<int>(kestrel::ImageFormats().size()) - 1);
 }
 
 void BM_Compose64x64(benchmark::State& state) {
     const Frame frame;
     const kestrel::ImageFormat& format = FormatArg(state);
-    state.SetLabel(state.range(0) == 0 ? "bitmap" : "png");
     for (auto _ : state) {
         auto file = format.Compose(frame.colours, frame.tiles, kSide, kSide);
         benchmark::DoNotOptimize(file);
     }
 }
-BENCHMARK(BM_Compose64x64)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Compose64x64)->Apply(EveryFormat)->Unit(benchmark::kMicrosecond);
 
 void BM_Decode64x64(benchmark::State& state) {
     const Frame frame;
     const kestrel::ImageFormat& format = FormatArg(state);
-    state.SetLabel(state.range(0) == 0 ? "bitmap" : "png");
     const auto file = format.Compose(frame.colours, frame.tiles, kSide, kSide);
     kestrel::PictureRequest request{kSide, kSide, 1, {}};
     std::copy(frame.colours.begin(), frame.colours.end(), request.currentColours.begin());
@@ -56,13 +63,12 @@ void BM_Decode64x64(benchmark::State& state) {
         benchmark::DoNotOptimize(picture);
     }
 }
-BENCHMARK(BM_Decode64x64)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode64x64)->Apply(EveryFormat)->Unit(benchmark::kMicrosecond);
 
 // The sprite's colours in reverse order in the file: every pixel matched by colour.
 void BM_Decode64x64ByColour(benchmark::State& state) {
     const Frame frame;
     const kestrel::ImageFormat& format = FormatArg(state);
-    state.SetLabel(state.range(0) == 0 ? "bitmap" : "png");
     std::vector<std::uint8_t> reversed(32);
     for (std::size_t c = 0; c < 16; ++c) {
         reversed[2 * c] = frame.colours[2 * (15 - c)];
@@ -80,7 +86,7 @@ void BM_Decode64x64ByColour(benchmark::State& state) {
         benchmark::DoNotOptimize(picture);
     }
 }
-BENCHMARK(BM_Decode64x64ByColour)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode64x64ByColour)->Apply(EveryFormat)->Unit(benchmark::kMicrosecond);
 
 // 13 MB of compressed zeros behind a 16 x 16 image: refused after the rows, not inflated.
 void BM_DecodeDataPastTheRows(benchmark::State& state) {

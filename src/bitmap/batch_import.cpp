@@ -7,6 +7,7 @@
 
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
+#include "bitmap/image_formats.h"
 #include "rom/error.h"
 #include "rom/frame_place.h"
 #include "rom/game_ids.h"
@@ -53,7 +54,7 @@ std::optional<std::int64_t> CanonicalNumber(std::string_view digits) {
 
 std::optional<FrameName> ParseFrameName(std::string_view fileName) {
     const std::filesystem::path path{std::string(fileName)};
-    if (!ImageFileTypeOf(path)) {
+    if (FormatOfName(path) == nullptr) {
         return std::nullopt;
     }
     const std::string stem = path.stem().string();

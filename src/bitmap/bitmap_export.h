@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "bitmap/bitmap_format.h"
 #include "bitmap/image_format.h"
 #include "rom/frame_place.h"
 #include "rom/message.h"
@@ -14,13 +15,6 @@
 #include "rom/rom_view.h"
 
 namespace kestrel {
-
-// The whole file for a w x h frame (w, h tile-aligned): headers, the 16 colours of
-// `paletteBytes` (32 bytes as the ROM stores them), the zero area to offset 373 and the tile
-// bytes of `tiles` (w * h / 2) with their nibbles swapped, bottom image row first.
-std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteBytes,
-                                        std::span<const std::uint8_t> tiles, std::int64_t width,
-                                        std::int64_t height);
 
 // A frame as the ROM holds it: its sprite's 16 stored colours and its tile bytes. Throws
 // KestrelError for a frame that is not tile-aligned or a range outside the file, checked before

@@ -1,10 +1,12 @@
 // The 16-colour Windows bitmap behind the image-format interface: the export's own layout out,
 // and other programs' uncompressed 4-bit bitmaps in.
 
+#include "bitmap/bitmap_format.h"
+
 #include <algorithm>
 #include <string>
 
-#include "bitmap/bitmap_export.h"
+#include "bitmap/bitmap_color.h"
 #include "bitmap/bitmap_header.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/image_format.h"
@@ -12,6 +14,55 @@
 #include "rom/error.h"
 
 namespace kestrel {
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& file, std::int64_t offset, std::uint32_t value) {
+    const auto at = static_cast<std::size_t>(offset);
+    file[at] = static_cast<std::uint8_t>(value);
+    file[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(std::vector<std::uint8_t>& file, std::int64_t offset, std::uint32_t value) {
+    Put16(file, offset, value & 0xFFFF);
+    Put16(file, offset + 2, value >> 16);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ComposeBitmap(std::span<const std::uint8_t> paletteBytes,
+                                        std::span<const std::uint8_t> tiles, std::int64_t width,
+                                        std::int64_t height) {
+    const std::int64_t imageBytes = FrameByteCount(width, height);
+    const std::int64_t fileSize = ExportedBitmapSize(width, height);
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(fileSize), 0);
+    file[kBfType] = 'B';
+    file[kBfType + 1] = 'M';
+    Put32(file, kBfSize, static_cast<std::uint32_t>(fileSize));
+    Put32(file, kBfOffBits, static_cast<std::uint32_t>(kBitmapPixelOffset));
+    Put32(file, kBiSize, static_cast<std::uint32_t>(kInfoHeaderSize));
+    Put32(file, kBiWidth, static_cast<std::uint32_t>(width));
+    Put32(file, kBiHeight, static_cast<std::uint32_t>(height));
+    Put16(file, kBiPlanes, 1);
+    Put16(file, kBiBitCount, 4);
+    Put32(file, kBiSizeImage, static_cast<std::uint32_t>(imageBytes));
+    Put32(file, kBiClrUsed, static_cast<std::uint32_t>(kBitmapColorCount));
+
+    for (std::size_t i = 0; i < kBitmapColorCount; ++i) {
+        const auto [blue, green, red] =
+            GbaColorBytesToBmpEntry(paletteBytes[2 * i], paletteBytes[2 * i + 1]);
+        const auto entry = static_cast<std::size_t>(kBitmapColorTableOffset) + 4 * i;
+        file[entry] = blue;
+        file[entry + 1] = green;
+        file[entry + 2] = red;
+    }
+    for (std::int64_t n = 0; n < imageBytes; ++n) {
+        const std::uint8_t b = tiles[static_cast<std::size_t>(n)];
+        file[static_cast<std::size_t>(TileByteToBitmapOffset(n, width, height))] =
+            static_cast<std::uint8_t>((b << 4) | (b >> 4));
+    }
+    return file;
+}
 
 namespace {
 
@@ -140,7 +191,30 @@ class BitmapFileFormat final : public ImageFormat {
         return ComposeBitmap(colours, tiles, width, height);
     }
 
-    bool HoldsColourPixels() const override { return false; }
+    const ImageFormatDescription& Description() const override {
+        static const ImageFormatDescription description{
+            .type = ImageFileType::Bitmap,
+            .name = "bmp",
+            .noun = "bitmap",
+            .filter = "Bitmaps",
+            .extensions = {".bmp"},
+            .signature = "BM",
+            .frame = true,
+            .readsSheets = true,
+            .writesSheets = false,
+            .palette = true,
+            .matchesByColour = false,
+            .statesDepth = true,
+        };
+        return description;
+    }
+
+    std::optional<StatedPicture> ReadStated(const std::filesystem::path& file) const override {
+        // Any other text, "256" or "16,777,216" alike, is not a 16-colour bitmap; the separator
+        // therefore does not matter here. An unreadable file states 0 x 0.
+        return StatedPicture{ReadBitmapWidth(file), ReadBitmapHeight(file),
+                             ReadBitmapColorCount(file, ",") == "16"};
+    }
 
     DecodedPicture Decode(std::span<const std::uint8_t> file,
                           const PictureRequest& request) const override {

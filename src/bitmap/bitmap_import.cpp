@@ -6,6 +6,7 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
+#include "bitmap/image_formats.h"
 #include "rom/error.h"
 #include "rom/rom_edit.h"
 #include "rom/rom_view.h"
@@ -13,7 +14,8 @@
 namespace kestrel {
 
 const ImageFormat& ReadFormatOf(const std::filesystem::path& file) {
-    return FormatOf(ImageFileTypeOf(file).value_or(ImageFileType::Bitmap));
+    const ImageFormat* format = FormatOfName(file);
+    return format != nullptr ? *format : DefaultFormat();
 }
 
 DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesystem::path& romPath,
@@ -21,7 +23,7 @@ DecodedPicture ReadPicture(const std::filesystem::path& file, const std::filesys
     PictureRequest request{
         place.width, place.height, maxFrames, {}, parts.byIndex || parts.palette};
     const ImageFormat& format = ReadFormatOf(file);
-    if (parts.image && (!request.byIndex || format.HoldsColourPixels())) {
+    if (parts.image && (!request.byIndex || format.Description().matchesByColour)) {
         const RomView rom(romPath);
         if (!rom.Contains(place.paletteOffset, 32)) {
             throw KestrelError(ErrorKind::ReadPastEnd,

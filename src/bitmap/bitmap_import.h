@@ -56,7 +56,7 @@ std::optional<Message> ImportBitmap(const std::filesystem::path& bitmapPath,
 
 // ---- shared with the sheet and batch imports ----
 
-// The format a file is read in: PNG for a .png name, the bitmap for any other.
+// The format a file is read in: the one its extension names, else the default (the bitmap).
 const ImageFormat& ReadFormatOf(const std::filesystem::path& file);
 
 // Reads and decodes the file for frames of `place`'s size, up to `maxFrames` side by side, for

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <string>
 
-#include "bitmap/image_format.h"
+#include "bitmap/image_formats.h"
 
 namespace kestrel {
 
 FileKind KindOfFile(const std::filesystem::path& file) {
-    if (ImageFileTypeOf(file)) {
+    if (FormatOfName(file) != nullptr) {
         return FileKind::Picture;
     }
     std::string extension = file.extension().string();

@@ -8,7 +8,7 @@ namespace kestrel {
 enum class FileKind { Rom, Picture, Other };
 
 // .gba, .agb and .bin are ROMs, in any letter case; pictures are the image files the import
-// reads (image_format.h).
+// reads (image_formats.h).
 FileKind KindOfFile(const std::filesystem::path& file);
 
 }  // namespace kestrel

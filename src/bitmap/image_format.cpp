@@ -1,25 +1,23 @@
 #include "bitmap/image_format.h"
 
-#include <algorithm>
-#include <cctype>
+#include "bitmap/image_formats.h"
 
 namespace kestrel {
 
 std::optional<ImageFileType> ImageFileTypeOf(const std::filesystem::path& file) {
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".bmp") {
-        return ImageFileType::Bitmap;
-    }
-    if (extension == ".png") {
-        return ImageFileType::Png;
+    if (const ImageFormat* format = FormatOfName(file)) {
+        return format->Description().type;
     }
     return std::nullopt;
 }
 
 const ImageFormat& FormatOf(ImageFileType type) {
-    return type == ImageFileType::Png ? PngFormat() : BitmapFormat();
+    for (const ImageFormat* format : ImageFormats()) {
+        if (format->Description().type == type) {
+            return *format;
+        }
+    }
+    return DefaultFormat();
 }
 
 bool FitsRequest(std::int64_t width, std::int64_t height, const PictureRequest& request) {

@@ -1,9 +1,7 @@
 #include "bitmap/import_check.h"
 
-#include "bitmap/bitmap_header.h"
+#include "bitmap/bitmap_import.h"
 #include "bitmap/bitmap_messages.h"
-#include "bitmap/image_format.h"
-#include "bitmap/png_header.h"
 
 namespace kestrel {
 
@@ -19,21 +17,12 @@ constexpr std::uint16_t kPaletteNot16 = 2104;
 
 ImportMismatchFlags CompareBitmapWithFrame(const std::filesystem::path& bitmapPath,
                                            std::int16_t WidthB, std::int16_t HeightB) {
+    // A file that states nothing counts as the wrong kind and size.
+    const auto stated = ReadFormatOf(bitmapPath).ReadStated(bitmapPath);
     ImportMismatchFlags flags;
-    if (ImageFileTypeOf(bitmapPath) == ImageFileType::Png) {
-        // A PNG states no colour count to compare: any kind libpng reads can be taken, so only a
-        // file that is no PNG at all counts as the wrong kind here.
-        const auto size = ReadPngDimensions(bitmapPath);
-        flags.palette = !size;
-        flags.width = !size || size->width != WidthB;
-        flags.height = !size || size->height != HeightB;
-        return flags;
-    }
-    // Any other text, "256" or "16,777,216" alike, is not a 16-colour bitmap; the separator
-    // therefore does not matter here.
-    flags.palette = ReadBitmapColorCount(bitmapPath, ",") != "16";
-    flags.height = ReadBitmapHeight(bitmapPath) != HeightB;
-    flags.width = ReadBitmapWidth(bitmapPath) != WidthB;
+    flags.palette = !stated || !stated->sixteenColours;
+    flags.width = !stated || stated->width != WidthB;
+    flags.height = !stated || stated->height != HeightB;
     return flags;
 }
 

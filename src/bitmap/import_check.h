@@ -16,11 +16,11 @@ struct ImportMismatchFlags {
     bool height = false;
 };
 
-// The three header readers against the frame: the palette flag unless the colour count reads
-// 16, the width and height flags when biWidth / biHeight differ from WidthB / HeightB. A file
-// that cannot be read has width and height 0 and colour count 1. A bitmap stored top row
-// first has a negative height and so always differs. A file named .png is compared by the
-// width and height of its header, and counts as not 16-colour only when it is no PNG.
+// What the header of the file's format states against the frame: the palette flag unless it
+// states 16 colours, the width and height flags when they differ from WidthB / HeightB. A
+// bitmap that cannot be read states 0 x 0 and colour count 1; one stored top row first has a
+// negative height and so always differs. A PNG states no colour count and counts as not
+// 16-colour only when it is no PNG.
 ImportMismatchFlags CompareBitmapWithFrame(const std::filesystem::path& bitmapPath,
                                            std::int16_t WidthB, std::int16_t HeightB);
 

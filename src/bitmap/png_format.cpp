@@ -20,7 +20,6 @@
 #include "bitmap/bitmap_color.h"
 #include "bitmap/image_format.h"
 #include "bitmap/image_pixels.h"
-#include "bitmap/png_header.h"
 #include "rom/bounded_file.h"
 #include "rom/error.h"
 
@@ -294,6 +293,32 @@ void WriteStep(png_structp png, void* context) {
     png_write_end(png, picture->info);
 }
 
+// Width and height from the IHDR chunk, which every PNG holds right after its signature; nothing
+// when the file cannot be read or does not start that way.
+std::optional<StatedPicture> ReadPngHeader(const std::filesystem::path& file) {
+    // Signature, IHDR length and type, then width and height, big-endian.
+    constexpr std::size_t kHeaderBytes = 24;
+    std::array<std::uint8_t, kHeaderBytes> start{};
+    try {
+        const BoundedFile in(file, BoundedFile::Mode::Read);
+        if (!in.Contains(0, kHeaderBytes)) {
+            return std::nullopt;
+        }
+        in.Read(0, start);
+    } catch (const KestrelError&) {
+        return std::nullopt;
+    }
+    if (png_sig_cmp(start.data(), 0, 8) != 0 || std::memcmp(start.data() + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    const auto big32 = [&](std::size_t at) {
+        return std::int64_t{start[at]} << 24 | std::int64_t{start[at + 1]} << 16 |
+               std::int64_t{start[at + 2]} << 8 | std::int64_t{start[at + 3]};
+    };
+    // A PNG states no colour count to compare: any kind libpng reads can be taken.
+    return StatedPicture{big32(16), big32(20), true};
+}
+
 class PngFileFormat final : public ImageFormat {
   public:
     std::vector<std::uint8_t> Compose(std::span<const std::uint8_t> colours,
@@ -339,7 +364,27 @@ class PngFileFormat final : public ImageFormat {
         return file;
     }
 
-    bool HoldsColourPixels() const override { return true; }
+    const ImageFormatDescription& Description() const override {
+        static const ImageFormatDescription description{
+            .type = ImageFileType::Png,
+            .name = "png",
+            .noun = "PNG",
+            .filter = "PNG image",
+            .extensions = {".png"},
+            .signature = "\x89PNG\r\n\x1a\n",
+            .frame = true,
+            .readsSheets = true,
+            .writesSheets = true,
+            .palette = true,
+            .matchesByColour = true,
+            .statesDepth = false,
+        };
+        return description;
+    }
+
+    std::optional<StatedPicture> ReadStated(const std::filesystem::path& file) const override {
+        return ReadPngHeader(file);
+    }
 
     DecodedPicture Decode(std::span<const std::uint8_t> file,
                           const PictureRequest& request) const override {
@@ -411,29 +456,6 @@ class PngFileFormat final : public ImageFormat {
 };
 
 }  // namespace
-
-std::optional<PngDimensions> ReadPngDimensions(const std::filesystem::path& file) {
-    // Signature, IHDR length and type, then width and height, big-endian.
-    constexpr std::size_t kHeaderBytes = 24;
-    std::array<std::uint8_t, kHeaderBytes> start{};
-    try {
-        const BoundedFile in(file, BoundedFile::Mode::Read);
-        if (!in.Contains(0, kHeaderBytes)) {
-            return std::nullopt;
-        }
-        in.Read(0, start);
-    } catch (const KestrelError&) {
-        return std::nullopt;
-    }
-    if (png_sig_cmp(start.data(), 0, 8) != 0 || std::memcmp(start.data() + 12, "IHDR", 4) != 0) {
-        return std::nullopt;
-    }
-    const auto big32 = [&](std::size_t at) {
-        return std::int64_t{start[at]} << 24 | std::int64_t{start[at + 1]} << 16 |
-               std::int64_t{start[at + 2]} << 8 | std::int64_t{start[at + 3]};
-    };
-    return PngDimensions{big32(16), big32(20)};
-}
 
 const ImageFormat& PngFormat() {
     static const PngFileFormat format;

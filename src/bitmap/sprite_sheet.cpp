@@ -6,11 +6,10 @@
 #include <string>
 
 #include "bitmap/bitmap_export.h"
-#include "bitmap/bitmap_header.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
-#include "bitmap/png_header.h"
+#include "bitmap/image_formats.h"
 #include "rom/error.h"
 #include "rom/frame_limits.h"
 #include "rom/rom_edit.h"
@@ -112,8 +111,8 @@ std::optional<Message> ExportSheet(const std::filesystem::path& sheetPath,
             }
             const std::int64_t w = frames[0].width;
             const std::int64_t h = frames[0].height;
-            file = PngFormat().Compose(colours, JoinSheetTiles(tiles, w, h),
-                                       w * static_cast<std::int64_t>(frames.size()), h);
+            file = SheetFormat().Compose(colours, JoinSheetTiles(tiles, w, h),
+                                         w * static_cast<std::int64_t>(frames.size()), h);
         }
         WriteImageFile(sheetPath, romPath, file, files);
         return std::nullopt;
@@ -183,13 +182,10 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
 namespace {
 
 std::optional<std::pair<std::int64_t, std::int64_t>> ImageSize(const std::filesystem::path& file) {
-    if (ImageFileTypeOf(file) == ImageFileType::Png) {
-        if (const auto size = ReadPngDimensions(file)) {
-            return std::pair{size->width, size->height};
-        }
-        return std::nullopt;
+    if (const auto stated = ReadFormatOf(file).ReadStated(file)) {
+        return std::pair{stated->width, stated->height};
     }
-    return std::pair<std::int64_t, std::int64_t>{ReadBitmapWidth(file), ReadBitmapHeight(file)};
+    return std::nullopt;
 }
 
 }  // namespace

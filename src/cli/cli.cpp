@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "bitmap/image_formats.h"
 #include "cli/command_line.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -10,6 +11,25 @@
 namespace kestrel::cli {
 
 namespace {
+
+// --format's value in the help ("bmp|png") and its choices, the registered formats' names.
+struct FormatWords {
+    std::string value;
+    std::vector<std::string_view> choices;
+};
+
+const FormatWords& FormatOptionWords() {
+    static const FormatWords words = [] {
+        FormatWords built;
+        for (const ImageFormat* format : ImageFormats()) {
+            const std::string_view name = format->Description().name;
+            built.value += (built.value.empty() ? "" : "|") + std::string(name);
+            built.choices.push_back(name);
+        }
+        return built;
+    }();
+    return words;
+}
 
 const OptionSpec kOptions[] = {
     {.name = "profile",
@@ -34,9 +54,8 @@ const OptionSpec kOptions[] = {
     {.name = "by-index",
      .help = "take a palette image's pixel indices as they are, not matched by colour"},
     {.name = "format",
-     .value = "bmp|png",
-     .needs = "bmp or png",
-     .choices = {"bmp", "png"},
+     .value = FormatOptionWords().value,
+     .choices = FormatOptionWords().choices,
      .help = "the image format (default: the name's extension, else bmp)"},
     {.name = "resize",
      .help = "a sheet of another frame size: resize the sprite to it first, in the same write"},

@@ -157,7 +157,9 @@ ParsedLine ParseCommandLine(const std::vector<std::string>& words,
             continue;
         }
         if (code == ':') {
-            parsed.error = "option " + Dashed(*option) + " needs " + std::string(option->needs);
+            parsed.error =
+                "option " + Dashed(*option) + " needs " +
+                (option->needs.empty() ? ChoicesText(*option) : std::string(option->needs));
         } else if (code == '?' && option != nullptr && optopt >= kLongCode) {
             parsed.error = "option " + Dashed(*option) + " takes no value";
         } else if (code == '?' && optopt != 0) {

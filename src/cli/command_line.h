@@ -19,7 +19,8 @@ struct OptionSpec {
     std::string_view name;        // the long name, without its dashes
     char letter = 0;              // the short name, 0 for none
     std::string_view value = {};  // the value's name in the help ("FILE"), empty for a switch
-    std::string_view needs = {};  // what a missing value is called in the message ("a file")
+    // What a missing value is called in the message ("a file"); empty: the choices.
+    std::string_view needs = {};
     std::vector<std::string_view> choices = {};  // the only values allowed; empty for any
     std::string_view help = {};
     bool global = false;  // taken by every command

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "bitmap/image_formats.h"
 #include "rom/game_ids.h"
 #include "rom/rom_operations.h"
 #include "rom/string_table.h"
@@ -21,7 +22,9 @@ const char* PartsText(ImportParts parts) {
 }
 
 ImageFileType FormatOption(const Call& call) {
-    return call.Value("format") == "png" ? ImageFileType::Png : ImageFileType::Bitmap;
+    // The option's choices are the registered names: the parser has refused any other.
+    const ImageFormat* format = FormatNamed(call.Value("format"));
+    return (format != nullptr ? *format : DefaultFormat()).Description().type;
 }
 
 std::string AlsoChangesText(int others, int paletteNumber) {

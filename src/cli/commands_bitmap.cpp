@@ -10,6 +10,7 @@
 #include "bitmap/bitmap_import.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
+#include "bitmap/image_formats.h"
 #include "bitmap/import_check.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -58,9 +59,8 @@ int RunExport(const Context& ctx, const Call& call) {
     if (const auto failed = IndexAndFrame(ctx, call, session, 1, index, frame)) {
         return *failed;
     }
-    const ImageFileType type = call.Has("format")
-                                   ? FormatOption(call)
-                                   : ImageFileTypeOf(target).value_or(ImageFileType::Bitmap);
+    const ImageFileType type =
+        call.Has("format") ? FormatOption(call) : ReadFormatOf(target).Description().type;
     // The view the load has just read from: one view for the whole command.
     if (const auto failed = WriteImage(ctx, target, type, [&](const auto& file, Durability d) {
             return ExportLoadedFrame(session, *session.romView.Current(), file, type, d);
@@ -98,8 +98,7 @@ int RunImport(const Context& ctx, const Call& call) {
     if (const std::string refusal = NotRegularImageRefusal(bitmap); !refusal.empty()) {
         return Fail(ctx, input->name, BitmapLoadingError(strings, refusal).text);
     }
-    // A PNG has no colour-depth field to compare; its own reader says what does not fit.
-    if (ImageFileTypeOf(bitmap) != ImageFileType::Png) {
+    if (ReadFormatOf(bitmap).Description().statesDepth) {
         const ImportMismatchFlags flags = CompareBitmapWithFrame(bitmap, s.WidthB, s.HeightB);
         ImportErrorText importError;
         if (importError.CheckImportMismatch(flags.palette, flags.width, flags.height, strings)) {
@@ -121,7 +120,8 @@ int RunImport(const Context& ctx, const Call& call) {
 }
 
 int RunExportAll(const Context& ctx, const Call& call) {
-    const ImageFileType type = call.Has("format") ? FormatOption(call) : ImageFileType::Bitmap;
+    const ImageFileType type =
+        call.Has("format") ? FormatOption(call) : DefaultFormat().Description().type;
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
         return *failed;
@@ -140,7 +140,7 @@ int RunExportAll(const Context& ctx, const Call& call) {
             return Fail(ctx, call.words[0], ProcedureFailureMessage(error, "LoadSpriteStructure"));
         }
     }
-    const char* extension = type == ImageFileType::Png ? ".png" : ".bmp";
+    const std::string extension(FormatOf(type).Description().extensions.front());
     const int spriteMax = HighestIndex(session);
     struct Frame {
         int index;

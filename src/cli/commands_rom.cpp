@@ -10,11 +10,12 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/json_text.h"
+#include "display/header_texts.h"
+#include "display/sprite_list_texts.h"
 #include "rom/error.h"
 #include "rom/game_ids.h"
 #include "rom/hex_format.h"
 #include "rom/ini_file.h"
-#include "rom/numeric_text.h"
 #include "rom/rom_operations.h"
 #include "rom/sprite_list.h"
 #include "rom/string_table.h"
@@ -35,7 +36,7 @@ std::string LimitsText(const std::vector<std::uint8_t>& limits, const char* sepa
 
 void PrintShowPlain(const Context& ctx, const RomSession& session) {
     const StringTable& en = StringTable::English();
-    const SpriteHeaderTexts& t = session.sprite.texts;
+    const SpriteHeaderTexts t = HeaderTexts(session.sprite);
     const auto line = [&](std::uint16_t caption, const std::string& value) {
         ctx.out << en.Text(caption) << ' ' << value << '\n';
     };
@@ -89,10 +90,10 @@ std::string JsonNumberArray(const std::vector<int>& numbers) {
 
 void PrintShowJson(const Context& ctx, const RomSession& session, int index, int frame) {
     const LoadedSprite& s = session.sprite;
-    const SpriteHeaderTexts& t = s.texts;
+    const SpriteHeaderTexts t = HeaderTexts(s);
     JsonObject header;
     header.String("starter_bytes", t.lblStarterBytes)
-        .Number("palette_number", WholeNumberOfText(t.txtPaletteNumber))
+        .Number("palette_number", s.Header ? s.Header->PaletteNumber : 0)
         .String("unknown_data", t.lblUnknownData)
         .String("sprite_data_size", t.lblSpriteDataSize)
         .Number("width", s.WidthB)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bitmap/batch_import.h"
+#include "bitmap/image_formats.h"
 #include "bitmap/sprite_sheet.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -39,8 +40,12 @@ std::optional<int> LoadFrames(const Context& ctx, const RomSession& session, std
 int RunExportSheet(const Context& ctx, const Call& call) {
     const std::string& target = call.words[2];
     const bool toOutput = IsStandardStream(target);
-    if (!toOutput && ImageFileTypeOf(target) != ImageFileType::Png) {
-        return Fail(ctx, target, "a sheet is written as PNG; name it .png");
+    const ImageFormatDescription& sheet = SheetFormat().Description();
+    if (const ImageFormat* named = FormatOfName(target);
+        !toOutput && (named == nullptr || !named->Description().writesSheets)) {
+        return Fail(ctx, target,
+                    "a sheet is written as " + std::string(sheet.noun) + "; name it " +
+                        std::string(sheet.extensions.front()));
     }
     RomSession session;
     if (const auto failed = OpenForCommand(ctx, session, call.words[0], call.Has("by-id"))) {
@@ -54,10 +59,9 @@ int RunExportSheet(const Context& ctx, const Call& call) {
     if (const auto failed = LoadFrames(ctx, session, index, places)) {
         return *failed;
     }
-    if (const auto failed =
-            WriteImage(ctx, target, ImageFileType::Png, [&](const auto& file, Durability) {
-                return ExportSheet(file, session.rom.strCurrentROM, places, *session.writes.files);
-            })) {
+    if (const auto failed = WriteImage(ctx, target, sheet.type, [&](const auto& file, Durability) {
+            return ExportSheet(file, session.rom.strCurrentROM, places, *session.writes.files);
+        })) {
         return *failed;
     }
     if (toOutput) {

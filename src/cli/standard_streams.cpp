@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap/image_file.h"
+#include "bitmap/image_formats.h"
 #include "cli/command_support.h"
 #include "rom/error.h"
 
@@ -35,7 +36,7 @@ std::optional<std::filesystem::path> StreamedImage::File(ImageFileType type) con
     if (folder_.empty()) {
         return std::nullopt;
     }
-    return folder_ / (type == ImageFileType::Png ? "image.png" : "image.bmp");
+    return folder_ / ("image" + std::string(FormatOf(type).Description().extensions.front()));
 }
 
 std::optional<std::filesystem::path> StreamedImage::FromInput(std::istream& in) const {
@@ -49,9 +50,7 @@ std::optional<std::filesystem::path> StreamedImage::FromInput(std::istream& in) 
     if (in.bad()) {
         return std::nullopt;
     }
-    static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
-    const auto file =
-        File(bytes.starts_with(kPngSignature) ? ImageFileType::Png : ImageFileType::Bitmap);
+    const auto file = File(FormatOfBytes(bytes).Description().type);
     if (!file) {
         return std::nullopt;
     }

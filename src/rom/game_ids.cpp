@@ -1,6 +1,7 @@
 #include "rom/game_ids.h"
 
 #include <array>
+#include <string>
 
 #include "rom/error.h"
 #include "rom/little_endian.h"
@@ -91,17 +92,6 @@ std::vector<int> GameIdsAt(std::span<const std::int64_t> headerOffsets, std::int
         }
     }
     return ids;
-}
-
-std::string GameIdsText(std::span<const int> ids) {
-    if (ids.empty()) {
-        return "-";
-    }
-    std::string text;
-    for (const int id : ids) {
-        text += (text.empty() ? "" : ", ") + std::to_string(id);
-    }
-    return text;
 }
 
 }  // namespace kestrel

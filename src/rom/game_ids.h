@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "rom/rom_session.h"
@@ -46,7 +45,5 @@ std::optional<std::uint8_t> SlotOfIndex(const RomSession& session, int index);
 
 // The game IDs whose pointer names `headerOffset`, ascending.
 std::vector<int> GameIdsAt(std::span<const std::int64_t> headerOffsets, std::int64_t headerOffset);
-// "63", "5, 7", or "-" when no game ID names the header.
-std::string GameIdsText(std::span<const int> ids);
 
 }  // namespace kestrel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "rom/error.h"
 #include "rom/sprite_records.h"
@@ -31,14 +30,10 @@ std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNu
 }
 
 std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite) {
-    const std::string& text = sprite.texts.txtPaletteNumber;
-    int number = -1;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (!sprite.DecodedIndex || ec != std::errc() || end != text.data() + text.size() ||
-        number < 0 || number > 255) {
+    if (!sprite.DecodedIndex || !sprite.Header) {
         return std::nullopt;
     }
-    return static_cast<std::uint8_t>(number);
+    return sprite.Header->PaletteNumber;
 }
 
 std::optional<PaletteSharing> LoadedPaletteSharing(RomSession& session) {

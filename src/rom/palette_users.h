@@ -13,7 +13,7 @@ namespace kestrel {
 // open or a header cannot be read. Reads through the session's view of the ROM.
 std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNumber);
 
-// The palette number the loaded sprite's header shows; nullopt when no frame is loaded.
+// The palette number of the header on show, as decoded; nullopt when no frame is loaded.
 std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite);
 
 // The palette number of the sprite loaded last (its header's, as shown) and how many other

@@ -13,6 +13,7 @@
 #include "rom/message.h"
 #include "rom/rom_view.h"
 #include "rom/rom_writer.h"
+#include "rom/sprite_records.h"
 #include "rom/table_origin.h"
 
 namespace kestrel {
@@ -31,31 +32,8 @@ struct OpenRomState {
     TableOrigins Origins;  // where SpriteBankOffset, SpritePointers, PaletteTableOffset came from
 };
 
-// Texts of the header and frame-entry labels, exactly as the window shows them.
-struct SpriteHeaderTexts {
-    std::string lblSpriteNumber;
-    std::string lblStarterBytes;
-    std::string txtPaletteNumber;
-    std::string lblUnknownData;
-    std::string lblSpriteDataSize;
-    std::string lblSpriteWidth;
-    std::string lblSpriteHeight;
-    std::string lblUnknownData2;
-    std::string lblUnknownPointer1;
-    std::string lblUnknownPointer2;
-    std::string lblUnknownPointer3;
-    std::string lblSpritePointer;
-    std::string lblUnknownPointer4;
-    std::string lblSpritePointerHdr2;
-    std::string lblSpriteDataSizeHdr2;
-    std::string lblUnknownHdr2;
-    // The game IDs whose pointer names this header ("-" for none); empty without a pointer table.
-    std::string lblGameId;
-};
-
 // The loaded sprite: values for the other parts and the working buffers of the frame.
 struct LoadedSprite {
-    SpriteHeaderTexts texts;
     std::int16_t WidthB = 0;
     std::int16_t HeightB = 0;
     std::int32_t SpriteOff = 0;
@@ -78,14 +56,19 @@ struct LoadedSprite {
     std::uint8_t DecodedFrame = 0;
     // The header-block slot of that frame's header; nullopt when the header lies elsewhere.
     std::optional<std::uint8_t> DecodedSlot;
-    // The index whose header the texts show, in the numbering it was loaded with, and the game
-    // IDs naming that header (none without a pointer table).
+    // The header on show, as decoded, and its frame entry. Each changes once it was read, so a
+    // load that fails after the header shows the new header beside the earlier entry; nullopt
+    // before the first read.
+    std::optional<SpriteHeader> Header;
+    std::optional<FrameEntry> Entry;
+    // The index whose header is on show, in the numbering it was loaded with, and that header's
+    // slot in the header block (nullopt when it lies elsewhere).
     std::optional<std::uint8_t> HeaderIndex;
-    // That header's slot in the header block (nullopt when it lies elsewhere) and the palette
-    // number it holds, as decoded: what the texts show, for the commands to use as numbers.
     std::optional<std::uint8_t> HeaderSlot;
-    std::uint8_t HeaderPaletteNumber = 0;
+    // The game IDs naming that header, when GameIdsRead: the pointer table could be read then.
+    // Without it GameIds is empty because nothing was looked up, not because no ID names it.
     std::vector<int> GameIds;
+    bool GameIdsRead = false;
 
     // N: the pixel elements in use (the buffer less its extra element).
     std::size_t PixelCount() const { return Pixels.empty() ? 0 : Pixels.size() - 1; }

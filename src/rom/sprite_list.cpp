@@ -2,7 +2,6 @@
 
 #include "rom/frame_limits.h"
 #include "rom/game_ids.h"
-#include "rom/hex_format.h"
 #include "rom/rom_view.h"
 #include "rom/sprite_load.h"
 
@@ -43,34 +42,6 @@ std::vector<SpriteListRow> BuildSpriteList(const RomSession& session) {
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-std::array<std::string, kSpriteListColumns> SpriteListCaptions(bool byGameId,
-                                                               const StringTable& strings) {
-    return {strings.Text(byGameId ? 1604 : 1603),
-            strings.Text(1605),
-            strings.Text(1606),
-            strings.Text(1607),
-            strings.Text(1608),
-            strings.Text(1609),
-            strings.Text(1610)};
-}
-
-std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow& row,
-                                                            bool hasPointerTable,
-                                                            const StringTable& strings) {
-    const SpriteHeader* header = row.header ? &*row.header : nullptr;
-    return {std::to_string(row.index),
-            hasPointerTable ? GameIdsText(row.gameIds) : std::string(),
-            row.headerOffset >= 0 ? Hex8(static_cast<std::uint32_t>(row.headerOffset)) : "-",
-            header ? std::to_string(header->Width) + " x " + std::to_string(header->Height) : "-",
-            header ? std::to_string(header->PaletteNumber) : "-",
-            std::to_string(row.frameLimit),
-            strings.Text(row.frame0Loads ? 1611 : 1612)};
-}
-
-std::string SlotText(const SpriteListRow& row) {
-    return row.slot ? std::to_string(*row.slot) : "-";
 }
 
 std::array<double, kSpriteListColumns> SpriteListSortKeys(const SpriteListRow& row, bool byGameId) {

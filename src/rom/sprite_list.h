@@ -1,6 +1,7 @@
 #pragma once
 // The overview of every sprite of the open game, one row per index in the navigator's
-// numbering: the rows kestrel-cli list prints and the Sprite List window shows.
+// numbering: the rows kestrel-cli list prints and the Sprite List window shows, and what
+// each column sorts by.
 
 #include <array>
 #include <cstdint>
@@ -10,7 +11,6 @@
 
 #include "rom/rom_session.h"
 #include "rom/sprite_records.h"
-#include "rom/string_table.h"
 
 namespace kestrel {
 
@@ -29,17 +29,6 @@ struct SpriteListRow {
 std::vector<SpriteListRow> BuildSpriteList(const RomSession& session);
 
 inline constexpr std::size_t kSpriteListColumns = 7;
-// Column captions: slot or game ID, game IDs, header, size, palette number, last frame, frame 0.
-std::array<std::string, kSpriteListColumns> SpriteListCaptions(bool byGameId,
-                                                               const StringTable& strings);
-// The cells of a row: "-" for what cannot be read; the game IDs column is empty without a
-// pointer table.
-std::array<std::string, kSpriteListColumns> SpriteListCells(const SpriteListRow& row,
-                                                            bool hasPointerTable,
-                                                            const StringTable& strings);
-
-// "12", or "-" for a header outside the block.
-std::string SlotText(const SpriteListRow& row);
 // What each column sorts by, as numbers: the index, the first game ID (or slot, see
 // `byGameId`), the header offset, the pixel count, the palette number, the last frame and
 // whether frame 0 loads; what cannot be read sorts first.

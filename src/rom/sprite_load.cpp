@@ -90,20 +90,16 @@ void LoadFrame(RomSession& session, const RomView& rom, std::uint8_t index, std:
     const bool hasTable = PointerTableReadable(rom, state);
     std::vector<int> gameIds =
         hasTable ? GameIdsAt(ReadSpritePointers(rom, state), headerOffset) : std::vector<int>{};
-    FillHeaderTexts(sprite.texts, index, header);
-    if (byGameId) {
-        sprite.texts.lblSpriteNumber = slot ? std::to_string(*slot) : "-";
-    }
-    sprite.texts.lblGameId = hasTable ? GameIdsText(gameIds) : std::string();
+    sprite.Header = header;
     sprite.HeaderIndex = index;
     sprite.HeaderSlot = slot;
-    sprite.HeaderPaletteNumber = header.PaletteNumber;
     sprite.GameIds = std::move(gameIds);
+    sprite.GameIdsRead = hasTable;
 
     std::array<std::uint8_t, kFrameEntrySize> entryBytes{};
     rom.Read(PointerToOffset(header.SpritePointer) + frame * kFrameEntrySize, entryBytes);
     const FrameEntry entry = DecodeFrameEntry(entryBytes);
-    FillFrameEntryTexts(sprite.texts, entry);
+    sprite.Entry = entry;
 
     const std::vector<PaletteEntry> palettes = ReadPaletteTable(rom, state.PaletteTableOffset);
     const std::int64_t paletteOffset =

@@ -1,6 +1,6 @@
 #pragma once
 // Reading one frame of a sprite: the header, frame entry and palette table into the session's
-// values and label texts, then the colours and tiles into its buffers.
+// records and values, then the colours and tiles into its buffers.
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +15,7 @@ namespace kestrel {
 
 // Reads header, frame entry, palette table, colours and tiles of one frame into the session;
 // `index` counts slots or, with IndexesByGameId, game IDs.
-// A failure returns the "... in procedure LoadSpriteStructure of frmKestrel" message; the texts
+// A failure returns the "... in procedure LoadSpriteStructure of frmKestrel" message; the records
 // and values read before the failing step stay, while the frame buffers, tile counts and
 // GraphicsOffset change only together, once the whole frame was read. No ROM open: returns
 // nothing, changes nothing.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "rom/hex_format.h"
 #include "rom/little_endian.h"
 #include "rom/numeric_text.h"
 
@@ -90,30 +89,6 @@ std::size_t ChoosePaletteEntry(std::span<const PaletteEntry> entries, std::uint8
 
 std::int32_t TileCount(std::int16_t pixels) {
     return static_cast<std::int32_t>(RoundHalfEven(pixels / 8.0));
-}
-
-void FillHeaderTexts(SpriteHeaderTexts& t, std::uint8_t index, const SpriteHeader& h) {
-    t.lblSpriteNumber = std::to_string(index);
-    t.lblStarterBytes = Hex4(h.StarterBytes);
-    t.txtPaletteNumber = std::to_string(h.PaletteNumber);
-    t.lblUnknownData =
-        Hex2(h.UnknownData[0]) + " " + Hex2(h.UnknownData[1]) + " " + Hex2(h.UnknownData[2]);
-    t.lblSpriteDataSize = Hex4(h.SpriteDataSize);
-    t.lblSpriteWidth = std::to_string(h.Width);
-    t.lblSpriteHeight = std::to_string(h.Height);
-    t.lblUnknownData2 =
-        Hex2(h.UnknownData2A) + " " + Hex2(h.UnknownData2B) + " " + Hex4(h.UnknownData2C);
-    t.lblSpritePointer = Hex8(h.SpritePointer);
-    t.lblUnknownPointer1 = Hex8(h.UnknownPointer1);
-    t.lblUnknownPointer2 = Hex8(h.UnknownPointer2);
-    t.lblUnknownPointer3 = Hex8(h.UnknownPointer3);
-    t.lblUnknownPointer4 = Hex8(h.UnknownPointer4);
-}
-
-void FillFrameEntryTexts(SpriteHeaderTexts& t, const FrameEntry& e) {
-    t.lblSpritePointerHdr2 = Hex8(e.GraphicsPointer);
-    t.lblSpriteDataSizeHdr2 = Hex4(e.DataSize);
-    t.lblUnknownHdr2 = Hex4(e.Unknown1);
 }
 
 }  // namespace kestrel

@@ -1,14 +1,12 @@
 #pragma once
 // The ROM records of a sprite (36-byte header), of a frame (8-byte entry) and of a palette
-// (8-byte entry), little-endian, and the label texts the window shows for them.
+// (8-byte entry), little-endian.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "rom/rom_session.h"
 
 namespace kestrel {
 
@@ -74,9 +72,5 @@ std::size_t ChoosePaletteEntry(std::span<const PaletteEntry> entries, std::uint8
 
 // Width / 8 or Height / 8 rounded, halves to even: 4 gives 0, 12 and 20 give 2.
 std::int32_t TileCount(std::int16_t pixels);
-
-// The header labels (lblSpriteNumber to lblUnknownPointer4) and the frame-entry labels.
-void FillHeaderTexts(SpriteHeaderTexts& texts, std::uint8_t index, const SpriteHeader& header);
-void FillFrameEntryTexts(SpriteHeaderTexts& texts, const FrameEntry& entry);
 
 }  // namespace kestrel

@@ -18,15 +18,15 @@ ColourDialogBackend QtColourDialogBackend() {
 }
 
 QString PaletteUsersLine(RomSession& session, const StringTable& strings) {
-    const std::uint8_t number = session.sprite.HeaderPaletteNumber;
-    const auto users = CountPaletteUsers(session, number);
+    const auto number = ShownPaletteNumber(session.sprite);
+    const auto users = number ? CountPaletteUsers(session, *number) : std::nullopt;
     if (!users) {
         return {};
     }
     if (*users == 1) {
-        return QString::fromStdString(strings.Text(1504)).arg(number);
+        return QString::fromStdString(strings.Text(1504)).arg(*number);
     }
-    return QString::fromStdString(strings.Text(1503)).arg(number).arg(*users);
+    return QString::fromStdString(strings.Text(1503)).arg(*number).arg(*users);
 }
 
 void EditPaletteColour(QWidget* owner, SpriteEditor& editor, const StringTable& strings,

@@ -7,6 +7,7 @@
 #include "bitmap/bitmap_import.h"
 #include "bitmap/bitmap_messages.h"
 #include "bitmap/image_file.h"
+#include "bitmap/image_formats.h"
 #include "bitmap/import_check.h"
 #include "rom/palette_users.h"
 #include "shell/file_path.h"
@@ -93,9 +94,7 @@ void frmBMPImport::cmdLoad_Click() {
     dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString chosen =
         dialog.ShowOpen(this, QString::fromStdString(strings_.Text(4001)), QString(),
-                        QStringLiteral("All images (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|"
-                                       "PNG image (*.png)|*.png"),
-                        6148);
+                        QString::fromStdString(DialogFilter(FileUse::FrameImport)), 6148);
     RememberFolderOf(FolderKind::Image, chosen);
     LoadBitmap(chosen);
 }

@@ -12,7 +12,9 @@
 #include <QUrl>
 
 #include "bitmap/bitmap_export.h"
+#include "bitmap/image_formats.h"
 #include "display/field_value.h"
+#include "display/header_texts.h"
 #include "rom/error.h"
 #include "rom/game_ids.h"
 #include "rom/rom_operations.h"
@@ -834,17 +836,17 @@ void frmKestrel::mnuExportBitmap_Click() {
     }
     clsCommonDialog dialog(backends_.files);
     dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
-    const QString target =
-        dialog.ShowSave(QStringLiteral("Bitmaps (*.bmp)|*.bmp|PNG image (*.png)|*.png|"), this,
-                        FromStd(SuggestedExportName(Fields())), 2048);
+    const QString target = dialog.ShowSave(FromStd(DialogFilter(FileUse::FrameExport)), this,
+                                           FromStd(SuggestedExportName(Fields())), 2048);
     if (target.isEmpty()) {
         return;
     }
     RememberFolderOf(FolderKind::Image, target);
-    // A name that ends in .bmp or .png says its format; any other takes the chosen type.
+    // A name with a format's extension says its format; any other takes the chosen type.
     const ImageFileType type =
         ImageFileTypeOf(ToPath(target))
-            .value_or(dialog.FilterIndex() == 2 ? ImageFileType::Png : ImageFileType::Bitmap);
+            .value_or(
+                FormatOfFilter(FileUse::FrameExport, dialog.FilterIndex()).Description().type);
     const auto failure =
         ExportBitmap(ToPath(target), session_.rom.strCurrentROM, PlaceOf(session_.sprite), type);
     if (failure) {
@@ -856,7 +858,7 @@ void frmKestrel::mnuExportBitmap_Click() {
 }
 
 void frmKestrel::ShowLoadedSprite() {
-    const SpriteHeaderTexts& t = session_.sprite.texts;
+    const SpriteHeaderTexts t = HeaderTexts(session_.sprite);
     const struct {
         QLabel& label;
         const std::string& text;

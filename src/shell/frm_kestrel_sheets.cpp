@@ -1,6 +1,7 @@
 // The main window's sprite-sheet commands: every frame of the loaded sprite out to one PNG, and
 // a sheet back into the ROM, reloading the sprite afterwards as the bitmap import does.
 
+#include "bitmap/image_formats.h"
 #include "bitmap/sprite_sheet.h"
 #include "shell/colour_dialog.h"
 #include "shell/file_path.h"
@@ -25,8 +26,10 @@ void frmKestrel::mnuExportSheet_Click() {
     clsCommonDialog dialog(backends_.files);
     dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString target =
-        dialog.ShowSave(QStringLiteral("PNG image (*.png)|*.png|"), this,
-                        QString::number(*index) + QStringLiteral("_sheet.png"), 2048);
+        dialog.ShowSave(QString::fromStdString(DialogFilter(FileUse::SheetExport)), this,
+                        QString::number(*index) + QStringLiteral("_sheet") +
+                            QString::fromUtf8(SheetFormat().Description().extensions.front()),
+                        2048);
     if (target.isEmpty()) {
         return;
     }
@@ -53,7 +56,7 @@ void frmKestrel::mnuImportSheet_Click() {
     dialog.SetStartFolder(RememberedFolder(FolderKind::Image));
     const QString chosen =
         dialog.ShowOpen(this, QString::fromStdString(strings_.Text(kLoadingSheetTitle)), QString(),
-                        QStringLiteral("PNG image (*.png)|*.png|Bitmaps (*.bmp)|*.bmp|"), 6148);
+                        QString::fromStdString(DialogFilter(FileUse::SheetImport)), 6148);
     if (chosen.isEmpty()) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <algorithm>
 
+#include "display/sprite_list_texts.h"
 #include "shell/frame_picture.h"
 
 namespace kestrel {
@@ -91,19 +92,12 @@ void frmSpriteList::ShowRows(const std::vector<SpriteListRow>& rows,
         return out;
     };
     std::array<QString, kSpriteListColumns> captions =
-        texts(SpriteListCaptions(byGameId, strings_));
-    // By game ID the first column counts the game IDs already: the second names the slot.
-    if (byGameId) {
-        captions[1] = QString::fromStdString(strings_.Text(1603));
-    }
+        texts(SpriteListWindowCaptions(byGameId, strings_));
     std::vector<SpriteListItem> items;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const SpriteListRow& row = rows[r];
-        SpriteListItem item{texts(SpriteListCells(row, hasPointerTable, strings_)), QPixmap(),
-                            SpriteListSortKeys(row, byGameId), row.index};
-        if (byGameId) {
-            item.cells[1] = QString::fromStdString(SlotText(row));
-        }
+        SpriteListItem item{texts(SpriteListWindowCells(row, byGameId, hasPointerTable, strings_)),
+                            QPixmap(), SpriteListSortKeys(row, byGameId), row.index};
         if (r < pictures.size() && pictures[r]) {
             item.picture =
                 QPixmap::fromImage(FramePicture(*pictures[r])

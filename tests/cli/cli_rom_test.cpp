@@ -18,12 +18,19 @@ const std::string kShipped = std::string(KESTREL_SOURCE_DIR) + "/resources/Sprit
 // Large enough for every shipped section's sprite pointer table, which must lie in the ROM.
 constexpr std::size_t kShippedRomSize = 0x510000;
 
-TEST(CliShow, WorkedExampleAsJson) {
+// `show` of the worked example's sprite 5, frame 2, with the given options after the words.
+test::CliResult ShowWorkedExample(const std::vector<std::string>& options) {
     TempDir dir;
     test::WorkedExampleRom().WriteTo(dir / "game.gba");
     WriteText(dir / "Sprites.ini", test::WorkedExampleProfile());
-    const auto result = RunCli({"--profile", (dir / "Sprites.ini").string(), "show",
-                                (dir / "game.gba").string(), "5", "2", "--json"});
+    std::vector<std::string> args{
+        "--profile", (dir / "Sprites.ini").string(), "show", (dir / "game.gba").string(), "5", "2"};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunCli(args);
+}
+
+TEST(CliShow, WorkedExampleAsJson) {
+    const auto result = ShowWorkedExample({"--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string palette;
     for (int c = 0; c < 16; ++c) {
@@ -58,11 +65,7 @@ TEST(CliShow, WorkedExampleAsJson) {
 }
 
 TEST(CliShow, PlainTextUsesTheWindowsCaptions) {
-    TempDir dir;
-    test::WorkedExampleRom().WriteTo(dir / "game.gba");
-    WriteText(dir / "Sprites.ini", test::WorkedExampleProfile());
-    const auto result = RunCli({"--profile", (dir / "Sprites.ini").string(), "show",
-                                (dir / "game.gba").string(), "5", "2"});
+    const auto result = ShowWorkedExample({});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* line :
          {"Sprite #: 5\n", "Starter Bytes: 1234\n", "Unknown Data 2: 22 10 0000\n",
@@ -70,6 +73,30 @@ TEST(CliShow, PlainTextUsesTheWindowsCaptions) {
           "Unknown 1: 0000\n"}) {
         EXPECT_NE(result.out.find(line), std::string::npos) << line;
     }
+}
+
+TEST(CliShow, PlainTextIsEveryLabelInTheWindowsOrder) {
+    const auto result = ShowWorkedExample({});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "Info1: Sprite Header\n"
+              "Sprite #: 5\n"
+              "Starter Bytes: 1234\n"
+              "Palette #: 3\n"
+              "Unknown Data 1: 11 02 00\n"
+              "Unknown Data Size: 0100\n"
+              "Width: 16\n"
+              "Height: 32\n"
+              "Unknown Data 2: 22 10 0000\n"
+              "Unknown Pointer 1: 083A1000\n"
+              "Unknown Pointer 2: 083A2000\n"
+              "Unknown Pointer 3: 083A3000\n"
+              "Sprite Pointer: 083A5000\n"
+              "Unknown Pointer 4: 00000000\n"
+              "Info2: Sprite Header\n"
+              "Sprite Pointer: 083B1200\n"
+              "Data size: 0100\n"
+              "Unknown 1: 0000\n");
 }
 
 TEST(CliShow, FailuresAndWrongUsage) {

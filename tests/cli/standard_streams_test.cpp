@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bitmap/image_formats.h"
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
 
@@ -129,6 +130,49 @@ TEST_F(CliStreams, QuietLeavesTheDataAndTheErrorsOnly) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "kestrel-cli: " + files.rom.string() +
                                ": sprite index 2 is above the highest index 1 of this game\n");
+}
+
+// Each registered format is a --format choice, is found by its extension and by its bytes on
+// standard input, and is refused for a sheet unless sheets are written in it.
+TEST_F(CliStreams, EveryRegisteredFormatWorksThroughEveryCommand) {
+    const ImageFormatDescription& sheet = SheetFormat().Description();
+    for (const ImageFormat* format : ImageFormats()) {
+        const ImageFormatDescription& d = format->Description();
+        SCOPED_TRACE(std::string(d.name));
+        const std::string extension(d.extensions.front());
+        const auto streamed = Run({"export", "1", "2", "-", "--format", std::string(d.name)});
+        ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
+        EXPECT_TRUE(streamed.out.starts_with(d.signature));
+
+        // Named by its extension alone, then read back from standard input by its bytes.
+        const auto named = dir / ("f" + extension);
+        ASSERT_EQ(Run({"export", "1", "2", named.string()}).exitCode, 0);
+        const auto bytes = ReadBytes(named);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), streamed.out);
+        const auto imported = Run({"import", "0", "1", "-", "--image", "--palette"}, named);
+        EXPECT_EQ(imported.exitCode, 0) << imported.err;
+        const auto back = Run({"export", "0", "1", "-", "--format", std::string(d.name)});
+        EXPECT_EQ(back.out, streamed.out);
+
+        const auto folder = dir / std::string(d.name);
+        std::filesystem::create_directory(folder);
+        const auto all = Run({"export-all", folder.string(), "--format", std::string(d.name)});
+        EXPECT_EQ(all.exitCode, 0) << all.err;
+        EXPECT_TRUE(std::filesystem::exists(folder / ("1_2" + extension)));
+
+        const auto sheetFile = dir / ("s" + extension);
+        const auto sheetRun = Run({"export-sheet", "1", sheetFile.string()});
+        if (d.writesSheets) {
+            EXPECT_EQ(sheetRun.exitCode, 0) << sheetRun.err;
+        } else {
+            EXPECT_NE(sheetRun.exitCode, 0);
+            EXPECT_EQ(sheetRun.err, "kestrel-cli: " + sheetFile.string() +
+                                        ": a sheet is written as " + std::string(sheet.noun) +
+                                        "; name it " + std::string(sheet.extensions.front()) +
+                                        "\n");
+            EXPECT_FALSE(std::filesystem::exists(sheetFile));
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/color.h"
+#include "display/header_texts.h"
 #include "rom/game_ids.h"
 #include "support/faulty_files.h"
 #include "support/fixture.h"
@@ -369,7 +370,7 @@ TEST_F(EditorCommandsTest, RefusedPaletteIsReportedAndReloaded) {
 
     commands.ChangePalette("3", fields);
     EXPECT_EQ(ReadBytes(files.rom)[game.HeaderOffset(0) + 2], 3);
-    EXPECT_EQ(session.sprite.texts.txtPaletteNumber, "3");
+    EXPECT_EQ(HeaderTexts(session.sprite).txtPaletteNumber, "3");
 }
 
 // The game numbered by its pointer table, opened by slot and then switched to game IDs.

@@ -105,7 +105,7 @@ TEST(SpritePointerKeys, ATableTheRomLostSinceOpeningOnlyEmptiesTheGameIdLine) {
             EXPECT_THROW(BuildSpriteList(session), KestrelError);
         } else {
             EXPECT_FALSE(failure);
-            EXPECT_EQ(session.sprite.texts.lblGameId, "");
+            EXPECT_FALSE(session.sprite.GameIdsRead);
             EXPECT_EQ(BuildSpriteList(session).size(), 4u);
         }
         std::filesystem::resize_file(files.rom, static_cast<std::uintmax_t>(size));
@@ -131,11 +131,12 @@ class ShuffledGameIdsTest : public ::testing::Test {
 };
 
 TEST_F(ShuffledGameIdsTest, EachSlotShowsTheGameIdsPointingAtIt) {
-    const char* const expected[] = {"0", "2", "1, 5", "-"};
+    const std::vector<int> expected[] = {{0}, {2}, {1, 5}, {}};
     for (std::uint8_t slot = 0; slot < 4; ++slot) {
         EXPECT_FALSE(LoadSpriteStructure(session, slot, 0));
-        EXPECT_EQ(session.sprite.texts.lblSpriteNumber, std::to_string(slot));
-        EXPECT_EQ(session.sprite.texts.lblGameId, expected[slot]) << int{slot};
+        EXPECT_EQ(session.sprite.HeaderSlot, slot);
+        EXPECT_TRUE(session.sprite.GameIdsRead);
+        EXPECT_EQ(session.sprite.GameIds, expected[slot]) << int{slot};
     }
     EXPECT_EQ(session.sprite.GameIds, std::vector<int>{});
 }
@@ -146,8 +147,9 @@ TEST_F(ShuffledGameIdsTest, WithoutThePointerTableTheGameIdLineStaysEmpty) {
     EXPECT_FALSE(IndexesByGameId(session));
     EXPECT_EQ(HighestIndex(session), 3);
     EXPECT_FALSE(LoadSpriteStructure(session, 2, 0));
-    EXPECT_EQ(session.sprite.texts.lblSpriteNumber, "2");
-    EXPECT_EQ(session.sprite.texts.lblGameId, "");
+    EXPECT_EQ(session.sprite.HeaderSlot, 2);
+    EXPECT_FALSE(session.sprite.GameIdsRead);
+    EXPECT_EQ(session.sprite.GameIds, std::vector<int>{});
 }
 
 TEST_F(ShuffledGameIdsTest, ByGameIdTheHeaderIsReadThroughItsPointer) {
@@ -156,30 +158,32 @@ TEST_F(ShuffledGameIdsTest, ByGameIdTheHeaderIsReadThroughItsPointer) {
     EXPECT_EQ(HighestIndex(session), 5);
     const struct {
         std::uint8_t id;
-        const char* slotText;
-        const char* gameIds;
+        std::vector<int> gameIds;
         std::optional<std::uint8_t> slot;
         std::int16_t height;
-        const char* palette;
+        std::uint8_t palette;
     } cases[] = {
-        {0, "0", "0", 0, 16, "0"},    {1, "2", "1, 5", 2, 32, "2"},
-        {2, "1", "2", 1, 32, "1"},    {3, "-", "3", std::nullopt, 32, "4"},
-        {5, "2", "1, 5", 2, 32, "2"},
+        {0, {0}, 0, 16, 0},    {1, {1, 5}, 2, 32, 2},
+        {2, {2}, 1, 32, 1},    {3, {3}, std::nullopt, 32, 4},
+        {5, {1, 5}, 2, 32, 2},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(LoadSpriteStructure(session, c.id, 0)) << int{c.id};
         const LoadedSprite& s = session.sprite;
-        EXPECT_EQ(s.texts.lblSpriteNumber, c.slotText) << int{c.id};
-        EXPECT_EQ(s.texts.lblGameId, c.gameIds) << int{c.id};
+        EXPECT_EQ(s.HeaderIndex, c.id);
+        EXPECT_EQ(s.HeaderSlot, c.slot) << int{c.id};
+        EXPECT_TRUE(s.GameIdsRead);
+        EXPECT_EQ(s.GameIds, c.gameIds) << int{c.id};
         EXPECT_EQ(s.DecodedSlot, c.slot) << int{c.id};
         EXPECT_EQ(s.DecodedIndex, c.id);
         EXPECT_EQ(s.HeightB, c.height) << int{c.id};
-        EXPECT_EQ(s.texts.txtPaletteNumber, c.palette) << int{c.id};
+        ASSERT_TRUE(s.Header);
+        EXPECT_EQ(s.Header->PaletteNumber, c.palette) << int{c.id};
     }
     // The moved header keeps slot 1's frame table, so its frame 2 is slot 1's frame 2.
     EXPECT_FALSE(LoadSpriteStructure(session, 3, 2));
     EXPECT_EQ(session.sprite.GraphicsOffset, game.GraphicsOffset(1, 2));
-    EXPECT_EQ(session.sprite.texts.lblStarterBytes, "2000");
+    EXPECT_EQ(session.sprite.Header->StarterBytes, 0x2000);
 }
 
 TEST_F(ShuffledGameIdsTest, ABadPointerOrAnIdPastTheTableFailsLikeAnyBadOffset) {
@@ -194,8 +198,8 @@ TEST_F(ShuffledGameIdsTest, ABadPointerOrAnIdPastTheTableFailsLikeAnyBadOffset) 
     EXPECT_EQ(past->text,
               "Error 405 (Game ID outside the sprite pointer table) in procedure "
               "LoadSpriteStructure of frmKestrel");
-    // Neither failure reached the header: the texts still show game ID 1.
-    EXPECT_EQ(session.sprite.texts.lblGameId, "1, 5");
+    // Neither failure reached the header: game ID 1's is still on show.
+    EXPECT_EQ(session.sprite.GameIds, (std::vector<int>{1, 5}));
     EXPECT_EQ(session.sprite.HeaderIndex, 1);
 }
 
@@ -250,44 +254,6 @@ TEST_F(ShuffledGameIdsTest, PaletteChangeByGameIdWritesTheHeaderThePointerNames)
     ASSERT_TRUE(refused.message);
     EXPECT_NE(refused.message->text.find("Error 63"), std::string::npos);
     EXPECT_EQ(ReadBytes(files.rom), expected);
-}
-
-TEST_F(ShuffledGameIdsTest, SpriteListRowsInBothNumberings) {
-    const auto cells = [&](const std::vector<SpriteListRow>& rows) {
-        std::vector<std::array<std::string, kSpriteListColumns>> all;
-        for (const SpriteListRow& row : rows) {
-            all.push_back(SpriteListCells(row, true, En()));
-        }
-        return all;
-    };
-    const auto hex = [](std::int64_t offset) {
-        char text[9];
-        std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(offset));
-        return std::string(text);
-    };
-    using Row = std::array<std::string, kSpriteListColumns>;
-    EXPECT_EQ(cells(BuildSpriteList(session)),
-              (std::vector<Row>{
-                  {"0", "0", hex(game.HeaderOffset(0)), "16 x 16", "0", "19", "loads"},
-                  {"1", "2", hex(game.HeaderOffset(1)), "16 x 32", "1", "8", "loads"},
-                  {"2", "1, 5", hex(game.HeaderOffset(2)), "32 x 32", "2", "11", "loads"},
-                  {"3", "-", hex(game.HeaderOffset(3)), "16 x 16", "3", "8", "loads"},
-              }));
-    Open(true);
-    const std::vector<SpriteListRow> rows = BuildSpriteList(session);
-    EXPECT_EQ(cells(rows),
-              (std::vector<Row>{
-                  {"0", "0", hex(game.HeaderOffset(0)), "16 x 16", "0", "19", "loads"},
-                  {"1", "1, 5", hex(game.HeaderOffset(2)), "32 x 32", "2", "11", "loads"},
-                  {"2", "2", hex(game.HeaderOffset(1)), "16 x 32", "1", "8", "loads"},
-                  {"3", "3", hex(game.MovedHeaderOffset()), "16 x 32", "4", "26", "loads"},
-                  {"4", "4", "-", "-", "-", "26", "fails"},
-                  {"5", "1, 5", hex(game.HeaderOffset(2)), "32 x 32", "2", "11", "loads"},
-              }));
-    EXPECT_EQ(rows[3].slot, std::nullopt);
-    EXPECT_EQ(rows[5].slot, 2);
-    EXPECT_EQ(SpriteListCaptions(true, En())[0], "Game ID");
-    EXPECT_EQ(SpriteListCaptions(false, En())[0], "Slot");
 }
 
 TEST_F(ShuffledGameIdsTest, SpriteListLeavesTheLoadedFrameAlone) {

@@ -115,7 +115,7 @@ TEST(RomBetweenCommands, TheEditorsOwnWritesAreSeenByTheNextLoad) {
 
     ASSERT_FALSE(ChangePalette(g.session, 0, 3, StringTable::English()).message);
     ASSERT_FALSE(LoadSpriteStructure(g.session, 0, 1));
-    EXPECT_EQ(g.session.sprite.texts.txtPaletteNumber, "3");
+    EXPECT_EQ(g.session.sprite.Header->PaletteNumber, 3);
     EXPECT_EQ(g.session.sprite.PaletteOffset, g.game.ColoursOffset(1));
 }
 

@@ -32,23 +32,11 @@ TEST(LoadSpriteStructure, WorkedExampleGivesTheListedValues) {
 
     EXPECT_FALSE(LoadSpriteStructure(session, 5, 2));
     const LoadedSprite& s = session.sprite;
-    const SpriteHeaderTexts& t = s.texts;
-    EXPECT_EQ(t.lblSpriteNumber, "5");
-    EXPECT_EQ(t.lblStarterBytes, "1234");
-    EXPECT_EQ(t.txtPaletteNumber, "3");
-    EXPECT_EQ(t.lblUnknownData, "11 02 00");
-    EXPECT_EQ(t.lblSpriteDataSize, "0100");
-    EXPECT_EQ(t.lblSpriteWidth, "16");
-    EXPECT_EQ(t.lblSpriteHeight, "32");
-    EXPECT_EQ(t.lblUnknownData2, "22 10 0000");
-    EXPECT_EQ(t.lblUnknownPointer1, "083A1000");
-    EXPECT_EQ(t.lblUnknownPointer2, "083A2000");
-    EXPECT_EQ(t.lblUnknownPointer3, "083A3000");
-    EXPECT_EQ(t.lblSpritePointer, "083A5000");
-    EXPECT_EQ(t.lblUnknownPointer4, "00000000");
-    EXPECT_EQ(t.lblSpritePointerHdr2, "083B1200");
-    EXPECT_EQ(t.lblSpriteDataSizeHdr2, "0100");
-    EXPECT_EQ(t.lblUnknownHdr2, "0000");
+    EXPECT_EQ(s.Header, test::WorkedExampleHeader());
+    EXPECT_EQ(s.Entry, (FrameEntry{0x083B1200, 0x0100, 0}));
+    EXPECT_EQ(s.HeaderIndex, 5);
+    EXPECT_EQ(s.HeaderSlot, 5);
+    EXPECT_FALSE(s.GameIdsRead);
     EXPECT_EQ(s.WidthB, 16);
     EXPECT_EQ(s.HeightB, 32);
     EXPECT_EQ(s.SpriteOff, 0x3B1200);
@@ -137,14 +125,6 @@ TEST(SpriteRecords, PointersAreSigned) {
     EXPECT_LT(PointerToOffset(0x80000000), 0);
 }
 
-TEST(SpriteRecords, NegativeWidthShowsAsSignedDecimal) {
-    SpriteHeader header;
-    header.Width = static_cast<std::int16_t>(0x8000);
-    SpriteHeaderTexts texts;
-    FillHeaderTexts(texts, 0, header);
-    EXPECT_EQ(texts.lblSpriteWidth, "-32768");
-}
-
 TEST(LoadSpriteStructure, DamagedInputsFailWithTheLoadMessage) {
     const std::string pastEnd =
         "Error 62 (Input past end of file) in procedure LoadSpriteStructure of frmKestrel";
@@ -211,8 +191,12 @@ TEST(LoadSpriteStructure, FailureLeavesTheEarlierFrameWholeButShowsTheNewHeader)
     RomSession session = Open(dir / "game.gba", dir / "Sprites.ini");
     const LoadedSprite before = session.sprite;
     EXPECT_TRUE(LoadSpriteStructure(session, 1, 0));
-    EXPECT_EQ(session.sprite.texts.lblSpriteNumber, "1");
-    EXPECT_EQ(session.sprite.texts.lblSpriteWidth, "32");
+    EXPECT_EQ(session.sprite.HeaderIndex, 1);
+    EXPECT_EQ(session.sprite.HeaderSlot, 1);
+    ASSERT_TRUE(session.sprite.Header);
+    EXPECT_EQ(session.sprite.Header->Width, 32);
+    // The frame entry was never reached: the one on show is still the earlier frame's.
+    EXPECT_EQ(session.sprite.Entry, before.Entry);
     // What export and import would work with still describes the earlier frame as a whole.
     EXPECT_EQ(session.sprite.WidthB, before.WidthB);
     EXPECT_EQ(session.sprite.HeightB, before.HeightB);
@@ -239,7 +223,8 @@ TEST(LoadSpriteStructure, SizeRoundingToNoTilesGivesAnEmptyFrame) {
 TEST(LoadSpriteStructure, WithoutAnOpenRomDoesNothing) {
     RomSession session;
     EXPECT_FALSE(LoadSpriteStructure(session, 0, 0));
-    EXPECT_TRUE(session.sprite.texts.lblSpriteNumber.empty());
+    EXPECT_FALSE(session.sprite.Header);
+    EXPECT_FALSE(session.sprite.Entry);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(TableReferences, AMovedPointerTableIsUsedWithItsNewHeadersAbove16MiB) {
     session.IndexByGameId = true;
     ASSERT_FALSE(LoadSpriteStructure(session, 21, 0));
     const LoadedSprite& s = session.sprite;
-    EXPECT_EQ(s.texts.lblSpriteNumber, "-");
-    EXPECT_EQ(s.texts.lblGameId, "21");
+    EXPECT_EQ(s.HeaderSlot, std::nullopt);
+    EXPECT_EQ(s.GameIds, std::vector<int>{21});
     EXPECT_EQ(s.GraphicsOffset, GameHack::NewTilesOffset(1));
     EXPECT_EQ(s.SpriteOff, GameHack::NewTilesOffset(1));
     ASSERT_EQ(s.PixelCount(), 256u);
@@ -55,7 +55,7 @@ TEST(TableReferences, AMovedPointerTableIsUsedWithItsNewHeadersAbove16MiB) {
         EXPECT_EQ(s.Pixels[at + 1], byte >> 4) << i;
     }
     ASSERT_FALSE(LoadSpriteStructure(session, 5, 0));
-    EXPECT_EQ(session.sprite.texts.lblSpriteNumber, "5");
+    EXPECT_EQ(session.sprite.HeaderSlot, 5);
 }
 
 TEST(TableReferences, AMovedTablesRunEndsWhereASecondReferencedTableFollowsIt) {

@@ -222,6 +222,23 @@ RomImage WorkedExampleRom() {
     return rom;
 }
 
+SpriteHeader WorkedExampleHeader() {
+    return {.StarterBytes = 0x1234,
+            .PaletteNumber = 3,
+            .UnknownData = {0x11, 0x02, 0x00},
+            .SpriteDataSize = 0x0100,
+            .Width = 16,
+            .Height = 32,
+            .UnknownData2A = 0x22,
+            .UnknownData2B = 0x10,
+            .UnknownData2C = 0,
+            .UnknownPointer1 = 0x083A1000,
+            .UnknownPointer2 = 0x083A2000,
+            .UnknownPointer3 = 0x083A3000,
+            .SpritePointer = 0x083A5000,
+            .UnknownPointer4 = 0};
+}
+
 SyntheticGame ShuffledGameIds() {
     SyntheticGame game("BPRE");
     game.AddPalette(0).AddPalette(1).AddPalette(2).AddPalette(3).AddPalette(4);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "rom/sprite_records.h"
 #include "support/fixture.h"
 
 namespace kestrel::test {
@@ -143,6 +144,8 @@ struct GameHack {
 // The ROM of the worked example of the sprite records: sprite 5 of a table at 3A0000 with its
 // frame 2 at 3B1200 and palette number 3 in entry 2 of the table at 3A4000; game code BPRE.
 RomImage WorkedExampleRom();
+// Sprite 5's header there, field by field as its bytes decode.
+SpriteHeader WorkedExampleHeader();
 // A profile whose section points at the worked example's tables.
 std::string WorkedExampleProfile();
 
