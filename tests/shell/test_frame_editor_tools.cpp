@@ -30,7 +30,10 @@ FrameEditor* OpenEditor(OpenedGame& o) {
     FrameEditor* editor = w.FrameEditorWindow();
     if (editor != nullptr) {
         editor->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor)) {
+        // The window system's activation comes first, the application's active window after:
+        // the keys go by the latter.
+        if (!QTest::qWaitForWindowActive(editor) ||
+            !QTest::qWaitFor([editor] { return QApplication::activeWindow() == editor; })) {
             return nullptr;
         }
     }
@@ -133,7 +136,7 @@ class FrameEditorToolsTest : public QObject {
         QVERIFY(editor != nullptr);
         std::vector<QImage> seen;
         for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
-            editor->toolActions[i]->trigger();
+            QTest::keyClick(editor, Qt::Key(kToolKeys[i].key));
             QCOMPARE(editor->Input().Tool(), kToolKeys[i].tool);
             const QCursor cursor = editor->canvas.cursor();
             QCOMPARE(cursor.shape(), Qt::BitmapCursor);
@@ -192,8 +195,9 @@ class FrameEditorToolsTest : public QObject {
         QVERIFY(fitted());
         QCOMPARE(editor->lblZoom.text(), QString("%1%").arg(editor->Input().Zoom() * 100));
 
-        editor->ZoomOut();
+        QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier);
         const int chosen = editor->Input().Zoom();
+        QVERIFY(chosen < opened);
         editor->resize(size);
         QTRY_COMPARE(editor->size(), size);
         QCOMPARE(editor->Input().Zoom(), chosen);
@@ -214,6 +218,7 @@ class FrameEditorToolsTest : public QObject {
         QVERIFY(editor != nullptr);
         const LoadedSprite& sprite = w.Session().sprite;
         QTest::keyClick(editor, Qt::Key_E);
+        QCOMPARE(editor->Input().Tool(), FrameTool::Eraser);
         ClickAt(editor->canvas, FramePixel(*editor, 0, 0));
         QCOMPARE(FramePixelIndexAt(w, 0, 0), 0);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
