@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "display/frame_tools.h"
 #include "shell/frm_bmp_import.h"
 #include "shell/sprite_list.h"
 #include "support_canvas.h"
@@ -56,6 +58,22 @@ QString Describe(const QRect& r) {
     return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
+// A click at `at` with the move before it delivered at once. The support's ClickAt moves the
+// real pointer, whose motion the X server reports later; the palette, which selects the colour
+// last under the mouse, could take the click before it.
+void ClickOn(QWidget& box, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, box.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&box, &move);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, at);
+}
+
+// Presses `key` (an X key name) on the real keyboard: the X server sends it to the window the
+// manager gave the focus.
+bool PressKey(const QString& key) {
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) == 0;
+}
+
 // Empty when the whole framed window lies inside its screen's available area.
 QString OffScreen(const QWidget& window) {
     const QRect free = window.screen()->availableGeometry();
@@ -94,7 +112,7 @@ class UnderWindowManagerTest : public QObject {
         frmKestrel& w = *o.window;
         QVERIFY(Framed(w));
         QTRY_COMPARE(ShownTitle(w), QStringLiteral("Kestrel - game.gba "));
-        ClickAt(w.picEditTile, Cell(1, 1));
+        ClickOn(w.picEditTile, Cell(1, 1));
         QTRY_COMPARE(ShownTitle(w), QStringLiteral("Kestrel - game.gba *"));
 
         QElapsedTimer clock;
@@ -120,8 +138,9 @@ class UnderWindowManagerTest : public QObject {
         for (const auto& c : cases) {
             OpenedGame o(QtMessageBoxBackend());
             frmKestrel& w = *o.window;
-            ClickAt(w.picSelectPalette, QPoint(24, 40));
-            ClickAt(w.picEditTile, Cell(0, 0));
+            ClickOn(w.picSelectPalette, QPoint(24, 40));
+            QCOMPARE(int(w.Editor().SelectedColor()), 5);
+            ClickOn(w.picEditTile, Cell(0, 0));
             QCOMPARE(int(w.Session().sprite.Pixels.at(0)), 5);
             const std::size_t fileRequests = o.user.fileRequests.size();
             QString asked;
@@ -129,7 +148,14 @@ class UnderWindowManagerTest : public QObject {
             OnNextBox([&](QMessageBox& box) {
                 asked = box.text();
                 where = Framed(box) ? OffScreen(box) : QStringLiteral("the box was not framed");
-                QTest::keyClick(&box, Qt::Key_Escape);
+                // The manager gives the question the focus, and Escape comes from the keyboard;
+                // a box that never gets the focus is closed all the same.
+                if (!QTest::qWaitForWindowActive(&box, 30000) ||
+                    !PressKey(QStringLiteral("Escape")) ||
+                    !QTest::qWaitFor([&] { return !box.isVisible(); }, 30000)) {
+                    where += QStringLiteral(" Escape did not reach the box");
+                    QTest::keyClick(&box, Qt::Key_Escape);
+                }
             });
             c.run(w);
             QVERIFY2(asked.startsWith(QStringLiteral("You have made changes")), c.what);
@@ -141,6 +167,50 @@ class UnderWindowManagerTest : public QObject {
             OnNextBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
             w.close();
         }
+    }
+
+    // Keys from the keyboard go to the window the manager focused: in the Index field Ctrl+A
+    // selects, typing replaces, Enter runs Go; in the frame editor the tool keys and the main
+    // window's Ctrl+Z and Ctrl+S work.
+    void keysFromTheKeyboardReachTheFocusedWindow() {
+        OpenedGame o;
+        frmKestrel& w = *o.window;
+        QVERIFY(Framed(w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, 30000));
+        w.txtSpriteIndex.setFocus();
+        w.txtSpriteIndex.setText(QStringLiteral("3"));
+        w.txtSpriteIndex.deselect();
+        QVERIFY(PressKey(QStringLiteral("ctrl+a")));
+        QTRY_COMPARE(w.txtSpriteIndex.selectedText(), QStringLiteral("3"));
+        QVERIFY(PressKey(QStringLiteral("4")));
+        QVERIFY(PressKey(QStringLiteral("Return")));
+        QTRY_COMPARE(w.lblSpriteNumber.text(), QStringLiteral("4"));
+
+        w.mnuFrameEditor.trigger();
+        FrameEditor& editor = *w.FrameEditorWindow();
+        QVERIFY(Framed(editor));
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor, 30000));
+        QTRY_VERIFY(QApplication::activeWindow() == &editor);
+        QVERIFY(PressKey(QStringLiteral("g")));
+        QTRY_VERIFY(editor.Input().Tool() == FrameTool::Fill);
+        QVERIFY(PressKey(QStringLiteral("b")));
+        QTRY_VERIFY(editor.Input().Tool() == FrameTool::Pencil);
+        // Frame pixel (0, 0) is tile-major pixel 0; colour 5 is not what sprite 4 stores there.
+        const std::uint8_t stored = WindowGame::PixelAt(4, 0, 0);
+        const int colour = stored == 5 ? 6 : 5;
+        ClickOn(editor.swatches, PaletteSwatches::SwatchCentre(colour));
+        const int zoom = editor.Input().Zoom();
+        ClickOn(editor.canvas, QPoint(zoom / 2, zoom / 2));
+        QCOMPARE(int(o.Pixel(0)), colour);
+        QVERIFY(PressKey(QStringLiteral("ctrl+z")));
+        QTRY_COMPARE(int(o.Pixel(0)), int(stored));
+        QVERIFY(PressKey(QStringLiteral("ctrl+y")));
+        QTRY_COMPARE(int(o.Pixel(0)), colour);
+        QVERIFY(PressKey(QStringLiteral("ctrl+s")));
+        QTRY_VERIFY(!w.Changed());
+        QCOMPARE(o.FrameBytes(4, 0)[0] & 0x0F, colour);
     }
 
     void aKeptPlaceIsUsedOnlyWhereTheFramedWindowFits() {
