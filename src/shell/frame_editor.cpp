@@ -93,6 +93,23 @@ void FrameCanvas::SetNeighbours(QImage previous, QImage next) {
     update();
 }
 
+void FrameCanvas::SetToolCursor(const QCursor& cursor) {
+    toolCursor_ = cursor;
+    overSelection_ = false;
+    setCursor(toolCursor_);
+    ShowCursor();
+}
+
+void FrameCanvas::ShowCursor() {
+    const auto selection = input_.Selection();
+    const bool over =
+        input_.Tool() == FrameTool::Select && hover_ && selection && selection->Contains(*hover_);
+    if (over != overSelection_) {
+        overSelection_ = over;
+        setCursor(over ? QCursor(Qt::SizeAllCursor) : toolCursor_);
+    }
+}
+
 void FrameCanvas::Rebuild() {
     const LoadedSprite& sprite = document_.session.sprite;
     const GridCell size = FrameSize(sprite);
@@ -263,6 +280,7 @@ void FrameCanvas::mouseMoveEvent(QMouseEvent* event) {
     input_.MouseMove(ButtonsCode(event->buttons()), static_cast<float>(p.x()),
                      static_cast<float>(p.y()), ModifiersCode(event->modifiers()));
     hover_ = input_.PixelAt(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    ShowCursor();
     AfterInput();
 }
 
@@ -496,7 +514,7 @@ void FrameEditor::ShowTool() {
     for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
         toolActions[i]->setChecked(kToolKeys[i].tool == input_.Tool());
     }
-    canvas.setCursor(ToolCursor(input_.Tool()));
+    canvas.SetToolCursor(ToolCursor(input_.Tool()));
 }
 
 void FrameEditor::ShowLayers() {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
@@ -47,6 +48,8 @@ class FrameCanvas : public QWidget {
     void SetLayers(const CanvasLayers& layers);
     // The frames before and after the current one, for the onion skin; null images for none.
     void SetNeighbours(QImage previous, QImage next);
+    // The tool's cursor; over a selection the Select tool shows that a drag moves it.
+    void SetToolCursor(const QCursor& cursor);
 
   signals:
     // After every mouse event the input handled: the status line and the main window follow.
@@ -65,6 +68,7 @@ class FrameCanvas : public QWidget {
     QRgb Colour(std::uint8_t index) const;
     // Where the preview, the selection and the hover mark lie now, in the canvas's pixels.
     QRect OverlayRect() const;
+    void ShowCursor();
 
     FrameEditorInput& input_;
     const SpriteDocument& document_;
@@ -74,6 +78,8 @@ class FrameCanvas : public QWidget {
     CanvasLayers layers_;
     std::optional<GridCell> hover_;
     QRect overlay_;
+    QCursor toolCursor_;
+    bool overSelection_ = false;
 };
 
 class FrameEditor : public QWidget, private DocumentObserver {

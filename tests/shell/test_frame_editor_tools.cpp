@@ -129,7 +129,8 @@ class FrameEditorToolsTest : public QObject {
     }
 
     // Each tool has a cursor of its own: cross hairs that meet at the hot spot, left open there
-    // so the pixel the tool will change stays visible; the hover square marks it too.
+    // so the pixel the tool will change stays visible; the hover square marks it too. Over a
+    // selection the Select tool's cursor is the move cursor.
     void eachToolHasACursorPointingAtThePixelItChanges() {
         OpenedGame o;
         FrameEditor* editor = OpenEditor(o);
@@ -150,14 +151,28 @@ class FrameEditorToolsTest : public QObject {
                      QByteArray(1, kToolKeys[i].key));
             seen.push_back(picture);
         }
-        const QPoint over = FramePixel(*editor, 3, 4);
-        QMouseEvent move(QEvent::MouseMove, over, editor->canvas.mapToGlobal(over), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&editor->canvas, &move);
+        const auto hover = [&](int x, int y) {
+            const QPoint at = FramePixel(*editor, x, y);
+            QMouseEvent move(QEvent::MouseMove, at, editor->canvas.mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&editor->canvas, &move);
+        };
+        hover(3, 4);
         const QImage shown = editor->canvas.grab().toImage();
         const int zoom = editor->Input().Zoom();
         QCOMPARE(shown.pixel(3 * zoom, 4 * zoom), qRgb(255, 255, 255));
         QCOMPARE(shown.pixel(3 * zoom + 1, 4 * zoom + 1), qRgb(0, 0, 0));
+
+        // Over a selection the Select tool shows that a drag moves it.
+        QTest::keyClick(editor, Qt::Key_M);
+        ClickAt(editor->canvas, FramePixel(*editor, 5, 5));
+        QCOMPARE(editor->Input().Selection(), std::optional(FrameRect{5, 5, 1, 1}));
+        hover(5, 5);
+        QCOMPARE(editor->canvas.cursor().shape(), Qt::SizeAllCursor);
+        hover(6, 5);
+        QCOMPARE(editor->canvas.cursor().shape(), Qt::BitmapCursor);
+        QTest::keyClick(editor, Qt::Key_Right);  // the selection comes to the mouse
+        QCOMPARE(editor->canvas.cursor().shape(), Qt::SizeAllCursor);
     }
 
     // The bars, the strip and the swatches leave the window narrow enough to open beside a main
