@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -152,10 +151,7 @@ class FrameEditorToolsTest : public QObject {
             seen.push_back(picture);
         }
         const auto hover = [&](int x, int y) {
-            const QPoint at = FramePixel(*editor, x, y);
-            QMouseEvent move(QEvent::MouseMove, at, editor->canvas.mapToGlobal(at), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&editor->canvas, &move);
+            HoverAt(editor->canvas, FramePixel(*editor, x, y));
         };
         hover(3, 4);
         const QImage shown = editor->canvas.grab().toImage();

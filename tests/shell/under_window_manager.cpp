@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -58,13 +57,11 @@ QString Describe(const QRect& r) {
     return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
-// A click at `at` with the move before it delivered at once. The support's ClickAt moves the
-// real pointer, whose motion the X server reports later; the palette, which selects the colour
-// last under the mouse, could take the click before it.
+// A click at `at` with the move before it delivered at once: after ClickAt's moves of the real
+// pointer the palette, which selects the colour last under the mouse, could take the click
+// before the X server has reported the motion.
 void ClickOn(QWidget& box, QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, box.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&box, &move);
+    HoverAt(box, at);
     QTest::mouseClick(&box, Qt::LeftButton, {}, at);
 }
 
