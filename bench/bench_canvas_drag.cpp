@@ -8,6 +8,7 @@
 
 #include "copying_views.h"
 #include "display/sprite_editor.h"
+#include "frame_session.h"
 
 namespace {
 
@@ -19,18 +20,7 @@ float Middle(int n) {
 
 void DragOverWholeFrame(benchmark::State& state) {
     constexpr int kTilesPerSide = 8;  // 64 x 64 pixels
-    kestrel::SpriteDocument document;
-    kestrel::RomSession& session = document.session;
-    session.rom.strCurrentROM = "bench.gba";
-    session.rom.RomLoaded = true;
-    session.sprite.TileColumns = kTilesPerSide;
-    session.sprite.TileRows = kTilesPerSide;
-    const std::size_t n = kTilesPerSide * kTilesPerSide * 64;
-    session.sprite.Pixels.assign(n + 1, 0);
-    session.sprite.SpriteBits.assign(n + 1, 0);
-    for (int i = 0; i < 16; ++i) {
-        session.sprite.Palette[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 0x0842);
-    }
+    kestrel::SpriteDocument document{kestrel::bench::Frame64Session()};
     CopyingViews views;
     kestrel::SpriteEditor editor(document, views, kestrel::kWhiteScreenColour);
 

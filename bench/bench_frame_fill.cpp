@@ -8,26 +8,14 @@
 #include "copying_views.h"
 #include "display/frame_editor_input.h"
 #include "display/sprite_editor.h"
+#include "frame_session.h"
 
 namespace {
 
 using kestrel::bench::CopyingViews;
 
 struct Frame64 {
-    Frame64() {
-        kestrel::RomSession& session = document.session;
-        session.rom.strCurrentROM = "bench.gba";
-        session.rom.RomLoaded = true;
-        session.sprite.TileColumns = 8;
-        session.sprite.TileRows = 8;
-        session.sprite.Pixels.assign(64 * 64 + 1, 0);
-        session.sprite.SpriteBits.assign(64 * 64 + 1, 0);
-        for (int i = 0; i < 16; ++i) {
-            session.sprite.Palette[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(i * 0x0842);
-        }
-        input.SetTool(kestrel::FrameTool::Fill);
-    }
+    Frame64() { input.SetTool(kestrel::FrameTool::Fill); }
     // Fills the whole frame (all one index) with the next colour.
     void Fill(int colour) {
         editor.SelectColour(static_cast<std::uint8_t>(colour));
@@ -35,7 +23,7 @@ struct Frame64 {
         input.MouseUp(kestrel::kLeftButton, 1, 1);
     }
 
-    kestrel::SpriteDocument document;
+    kestrel::SpriteDocument document{kestrel::bench::Frame64Session()};
     CopyingViews views;
     kestrel::SpriteEditor editor{document, views, kestrel::kWhiteScreenColour};
     kestrel::FrameEditorInput input{document, editor};
@@ -48,7 +36,7 @@ void BM_FillFrame64(benchmark::State& state) {
         frame.Fill(colour);
         colour = colour % 15 + 1;
     }
-    if (frame.document.session.sprite.Pixels[4095] == 0) {
+    if (frame.document.Session().sprite.Pixels[4095] == 0) {
         state.SkipWithError("the fill did not reach the last pixel");
     }
 }
@@ -64,7 +52,7 @@ void BM_UndoFillFrame64(benchmark::State& state) {
         state.ResumeTiming();
         frame.editor.Undo();
     }
-    if (frame.document.session.sprite.Pixels[4095] != 0) {
+    if (frame.document.Session().sprite.Pixels[4095] != 0) {
         state.SkipWithError("the undo did not take the whole fill back");
     }
 }

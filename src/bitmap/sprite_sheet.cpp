@@ -191,7 +191,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> ImageSize(const std::filesy
 }  // namespace
 
 std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPath,
-                                            RomSession& session, std::uint8_t index) {
+                                            const RomSession& session, std::uint8_t index) {
     const auto sheet = ImageSize(sheetPath);
     if (!sheet) {
         return std::nullopt;
@@ -226,8 +226,8 @@ std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPa
     }
 }
 
-Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, RomSession& session,
-                       std::uint8_t index, const StringTable& strings) {
+Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath,
+                       const RomSession& session, std::uint8_t index, const StringTable& strings) {
     if (const auto target = SheetResizeTarget(sheetPath, session, index)) {
         refusal.text += std::string(kCrLf) +
                         WithArguments(strings.Text(1807), std::to_string(target->width) + "x" +

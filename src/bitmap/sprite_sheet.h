@@ -63,10 +63,10 @@ SheetImportOutcome ImportSheet(const std::filesystem::path& sheetPath,
 // (a full sheet first, then the widest frames). Nothing when the sheet is of the sprite's own
 // size, its size cannot be read, or no header size fits.
 std::optional<HeaderSize> SheetResizeTarget(const std::filesystem::path& sheetPath,
-                                            RomSession& session, std::uint8_t index);
+                                            const RomSession& session, std::uint8_t index);
 // The refusal with the line "resize the sprite to WxH first" when the sheet has a target.
-Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath, RomSession& session,
-                       std::uint8_t index, const StringTable& strings);
+Message WithResizeHint(Message refusal, const std::filesystem::path& sheetPath,
+                       const RomSession& session, std::uint8_t index, const StringTable& strings);
 
 // The sheet at the target's size: the resize of sprite `index` and the sheet's frames (and
 // palette) in one ROM edit; frames past the sheet's keep their old pictures, resized.

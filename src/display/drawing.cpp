@@ -43,8 +43,7 @@ void DrawPalette(const LoadedSprite& sprite, std::span<std::int32_t, 16> palette
     views.DrawPixels(paletteBits, View::picSelectPalette, 2, 8);
 }
 
-void DrawTile(const LoadedSprite& sprite, ViewSink& views) {
-    const std::int32_t tile = sprite.SelectedTile;
+void DrawTile(const LoadedSprite& sprite, std::int32_t tile, ViewSink& views) {
     if (tile < 0 || tile >= TilesInFrame(sprite)) {
         return;
     }
@@ -61,10 +60,10 @@ void DrawTile(const LoadedSprite& sprite, ViewSink& views) {
     views.DrawPixels(image, View::picEditTile, kTileSide, kTileSide);
 }
 
-void DrawSprite(LoadedSprite& sprite, ViewSink& views) {
+void DrawSprite(const LoadedSprite& sprite, std::span<std::int32_t> screen, ViewSink& views) {
     const std::int32_t tiles = TilesInFrame(sprite);
     const auto count = static_cast<std::size_t>(tiles) * kTilePixels;
-    if (tiles == 0 || sprite.SpriteBits.size() < count) {
+    if (tiles == 0 || screen.size() < count) {
         return;
     }
     const DibPalette dib = DibColours(sprite.Palette);
@@ -75,8 +74,8 @@ void DrawSprite(LoadedSprite& sprite, ViewSink& views) {
     for (std::size_t tileRow = 0; tileRow < rows; ++tileRow) {
         for (std::size_t tileCol = 0; tileCol < columns; ++tileCol) {
             for (std::size_t py = 0; py < kTileSide; ++py) {
-                std::int32_t* target = sprite.SpriteBits.data() +
-                                       (tileRow * kTileSide + py) * width + tileCol * kTileSide;
+                std::int32_t* target =
+                    screen.data() + (tileRow * kTileSide + py) * width + tileCol * kTileSide;
                 for (std::size_t px = 0; px < kTileSide; ++px) {
                     if (source[px] >= dib.size()) {
                         return;
@@ -87,9 +86,8 @@ void DrawSprite(LoadedSprite& sprite, ViewSink& views) {
             }
         }
     }
-    views.DrawPixels(std::span<const std::int32_t>(sprite.SpriteBits.data(), count),
-                     View::picViewSprite, sprite.TileColumns * kTileSide,
-                     sprite.TileRows * kTileSide);
+    views.DrawPixels(std::span<const std::int32_t>(screen.data(), count), View::picViewSprite,
+                     sprite.TileColumns * kTileSide, sprite.TileRows * kTileSide);
 }
 
 std::vector<std::int32_t> FrameImage(const LoadedSprite& sprite) {

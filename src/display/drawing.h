@@ -26,14 +26,14 @@ std::int32_t TilesInFrame(const LoadedSprite& sprite);
 void DrawPalette(const LoadedSprite& sprite, std::span<std::int32_t, 16> paletteBits,
                  ViewSink& views);
 
-// The selected tile as an 8 x 8 image. Nothing is drawn when SelectedTile names no tile of the
-// frame or a pixel holds no palette index.
-void DrawTile(const LoadedSprite& sprite, ViewSink& views);
+// Tile `tile` as an 8 x 8 image. Nothing is drawn when it names no tile of the frame or a pixel
+// holds no palette index.
+void DrawTile(const LoadedSprite& sprite, std::int32_t tile, ViewSink& views);
 
-// The whole frame into SpriteBits, row-major, TileColumns * 8 pixels per row, reading Pixels
-// strictly in its own tile-major order. Nothing is drawn for a frame without tiles, when
-// SpriteBits is too short or a pixel holds no palette index.
-void DrawSprite(LoadedSprite& sprite, ViewSink& views);
+// The whole frame into `screen` (the view's own buffer), row-major, TileColumns * 8 pixels per
+// row, reading Pixels strictly in its own tile-major order. Nothing is drawn for a frame without
+// tiles, when `screen` is too short or a pixel holds no palette index.
+void DrawSprite(const LoadedSprite& sprite, std::span<std::int32_t> screen, ViewSink& views);
 
 // The whole frame as DIB pixels, row-major, for the windows that draw it themselves; empty for a
 // frame without tiles or with a pixel that holds no palette index.

@@ -34,34 +34,28 @@ std::string SuggestedExportName(const NavigatorFields& fields) {
     return fields.index + "_" + fields.frame + ".bmp";
 }
 
-EditorCommands::EditorCommands(RomSession& session, SpriteEditor& editor,
+EditorCommands::EditorCommands(SpriteDocument& document, SpriteEditor& editor,
                                const StringTable& strings, Prompt& prompt,
                                std::int32_t windowColour)
-    : session_(session),
+    : document_(document),
+      session_(document.Session()),
       editor_(editor),
       strings_(strings),
       prompt_(prompt),
       windowColour_(windowColour) {}
 
 void EditorCommands::LoadAndDraw(const NavigatorFields& fields) {
-    // Taken before the read: a change in between shows as a change at the next check.
-    session_.romStamp = StampOf(session_.rom.strCurrentROM);
-    const auto failure = LoadSpriteStructure(session_, AsByte(FieldValue(fields.index)),
-                                             AsByte(FieldValue(fields.frame)));
+    const auto failure = document_.LoadFrame(AsByte(FieldValue(fields.index)),
+                                             AsByte(FieldValue(fields.frame)), nullptr);
     if (failure) {
         prompt_.Tell(*failure);
-        return;
     }
-    editor_.DrawSprite();
-    editor_.DrawTile();
-    editor_.DrawPalette();
-    editor_.Document().FrameLoaded(nullptr);
 }
 
 bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
                              const std::filesystem::path& profilePath, NavigatorFields& fields) {
     foundSection_.reset();
-    const OpenOutcome outcome = kestrel::OpenRom(session_, romPath, profilePath, strings_);
+    const OpenOutcome outcome = document_.Open(romPath, profilePath, strings_);
     if (outcome.recovery) {
         prompt_.Tell(*outcome.recovery);
     }
@@ -74,7 +68,7 @@ bool EditorCommands::OpenRom(const std::filesystem::path& romPath,
     if (outcome.kind != OpenOutcome::Kind::Opened) {
         return false;
     }
-    ShowOpened(outcome, fields);
+    ShowOpened(fields);
     return true;
 }
 
@@ -84,14 +78,14 @@ bool EditorCommands::OpenByStructure(const std::filesystem::path& romPath,
     if (prompt_.Ask({Message::Icon::Warning, strings_.Text(1250)}, Buttons::YesNo) != Answer::Yes) {
         return false;
     }
-    const StructureOpenOutcome found = OpenRomByStructure(session_, romPath, strings_);
+    const StructureOpenOutcome found = document_.OpenByStructure(romPath, strings_);
     if (found.open.message) {
         prompt_.Tell(*found.open.message);
     }
     if (found.open.kind != OpenOutcome::Kind::Opened) {
         return false;
     }
-    ShowOpened(found.open, fields);
+    ShowOpened(fields);
     foundSection_ = FoundSection{found.sectionName, found.section, profilePath};
     return true;
 }
@@ -115,15 +109,9 @@ void EditorCommands::OfferToKeepFoundSection(const std::filesystem::path& ownPro
     }
 }
 
-void EditorCommands::ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields) {
+void EditorCommands::ShowOpened(NavigatorFields& fields) {
     fields = NavigatorFields{};
-    if (!outcome.message) {
-        editor_.DrawSprite();
-        editor_.DrawTile();
-        editor_.DrawPalette();
-    }
-    editor_.Document().FrameLoaded(nullptr);
-    editor_.Document().SetChanged(false, nullptr);
+    document_.SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
     editor_.ResetSelectedColor(windowColour_);
 }
@@ -172,13 +160,13 @@ bool EditorCommands::Save(const NavigatorFields& fields) {
     if (!ConfirmRomUnchanged(fields, true)) {
         return false;
     }
-    auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+    auto failure = document_.Save(nullptr);
     // Another program changed the bytes after the look above: the same question as then.
     if (failure && !session_.romStamp) {
         if (!ConfirmRomUnchanged(fields, true)) {
             return false;
         }
-        failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+        failure = document_.Save(nullptr);
     }
     if (failure) {
         prompt_.Tell(*failure);
@@ -186,14 +174,14 @@ bool EditorCommands::Save(const NavigatorFields& fields) {
         // its history, so that a step or closing the window still asks about it.
         return false;
     }
-    editor_.Document().SetChanged(false, nullptr);
+    document_.SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
     return true;
 }
 
 void EditorCommands::Reload(const NavigatorFields& fields) {
     LoadAndDraw(fields);
-    editor_.Document().SetChanged(false, nullptr);
+    document_.SetChanged(false, nullptr);
     editor_.ClearUndoHistory();
 }
 
@@ -243,14 +231,14 @@ void EditorCommands::GuardedStep(Step step, NavigatorFields& fields) {
         return;
     }
     RunStep(step, fields);
-    editor_.Document().SetChanged(false, nullptr);
+    document_.SetChanged(false, nullptr);
 }
 
 void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
     const bool before = IndexesByGameId(session_);
     const bool after = byGameId && HasPointerTable(session_.rom);
     if (before == after || !session_.rom.RomLoaded) {
-        session_.IndexByGameId = byGameId;
+        document_.SetIndexByGameId(byGameId);
         return;
     }
     if (!OfferToSave(Before::Step, fields)) {
@@ -260,11 +248,11 @@ void EditorCommands::SetIndexByGameId(bool byGameId, NavigatorFields& fields) {
     // By game ID a header outside the block has no slot (its label reads "-"), which counts as 0.
     const int index = after ? (sprite.GameIds.empty() ? 0 : sprite.GameIds.front())
                             : sprite.HeaderSlot.value_or(0);
-    session_.IndexByGameId = byGameId;
+    document_.SetIndexByGameId(byGameId);
     fields.index = std::to_string(index);
     fields.frame = "0";
     Go(fields);
-    editor_.Document().SetChanged(false, nullptr);
+    document_.SetChanged(false, nullptr);
 }
 
 void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
@@ -274,7 +262,7 @@ void EditorCommands::GoToIndex(std::uint8_t index, NavigatorFields& fields) {
     fields.index = std::to_string(index);
     fields.frame = "0";
     Go(fields);
-    editor_.Document().SetChanged(false, nullptr);
+    document_.SetChanged(false, nullptr);
 }
 
 void EditorCommands::GoToFrame(std::uint8_t frame, NavigatorFields& fields) {
@@ -283,7 +271,7 @@ void EditorCommands::GoToFrame(std::uint8_t frame, NavigatorFields& fields) {
     }
     fields.frame = std::to_string(frame);
     Go(fields);
-    editor_.Document().SetChanged(false, nullptr);
+    document_.SetChanged(false, nullptr);
 }
 
 void EditorCommands::CopyFrameToNext(NavigatorFields& fields) {
@@ -296,7 +284,7 @@ void EditorCommands::CopyFrameToNext(NavigatorFields& fields) {
         sprite.Pixels.size() != pixels.size()) {
         return;
     }
-    SpriteDocument& document = editor_.Document();
+    SpriteDocument& document = document_;
     bool changed = false;
     {
         EditGroup group(document, nullptr);
@@ -358,12 +346,12 @@ void EditorCommands::ChangePalette(std::string_view paletteText, const Navigator
     // The header on show, not the field: the field may have been typed over since.
     const std::uint8_t spriteNumber = session_.sprite.HeaderIndex.value_or(0);
     const std::uint8_t number = AsByte(FieldValue(paletteText));
-    auto outcome = kestrel::ChangePalette(session_, spriteNumber, number, strings_);
+    auto outcome = document_.ChangePaletteNumber(spriteNumber, number, strings_);
     // Another program changed the header after the look above: the same question as then.
     if (outcome.message && !session_.romStamp) {
         outcome = {};
         if (ConfirmRomUnchanged(fields)) {
-            outcome = kestrel::ChangePalette(session_, spriteNumber, number, strings_);
+            outcome = document_.ChangePaletteNumber(spriteNumber, number, strings_);
         }
     }
     if (outcome.message) {
@@ -400,11 +388,11 @@ void EditorCommands::Resize(std::int16_t width, std::int16_t height, NavigatorFi
         return;
     }
     const std::uint8_t index = session_.sprite.HeaderIndex.value_or(0);
-    if (const auto refusal = ResizeSprite(session_, index, width, height, strings_)) {
+    if (const auto refusal = document_.Resize(index, width, height, strings_)) {
         prompt_.Tell(*refusal);
     }
     Go(fields);
-    editor_.Document().SetChanged(false, nullptr);
+    document_.SetChanged(false, nullptr);
 }
 
 }  // namespace kestrel

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "display/prompt.h"
+#include "display/sprite_document.h"
 #include "display/sprite_editor.h"
 #include "rom/open_rom.h"
 #include "rom/rom_session.h"
@@ -34,7 +35,8 @@ enum class Step { PreviousIndex, NextIndex, PreviousFrame, NextFrame };
 class EditorCommands {
   public:
     // windowColour: the screen colour of the selected-colour swatch after opening a ROM.
-    EditorCommands(RomSession& session, SpriteEditor& editor, const StringTable& strings,
+    // `editor` is the main canvas on `document`.
+    EditorCommands(SpriteDocument& document, SpriteEditor& editor, const StringTable& strings,
                    Prompt& prompt, std::int32_t windowColour);
 
     // Open ROM once the file dialog gave a path. True when the ROM opened: the window then
@@ -105,13 +107,14 @@ class EditorCommands {
 
   private:
     // After a successful open: the frame drawn, the history and the selected colour reset.
-    void ShowOpened(const OpenOutcome& outcome, NavigatorFields& fields);
+    void ShowOpened(NavigatorFields& fields);
     bool OpenByStructure(const std::filesystem::path& romPath,
                          const std::filesystem::path& profilePath, NavigatorFields& fields);
     void LoadAndDraw(const NavigatorFields& fields);
     void RunStep(Step step, NavigatorFields& fields);
 
-    RomSession& session_;
+    SpriteDocument& document_;
+    const RomSession& session_;
     SpriteEditor& editor_;
     const StringTable& strings_;
     Prompt& prompt_;

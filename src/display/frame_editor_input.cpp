@@ -74,12 +74,12 @@ void FrameEditorInput::SetZoom(int zoom) {
 }
 
 void FrameEditorInput::FitInto(std::int32_t areaWidth, std::int32_t areaHeight) {
-    const GridCell size = FrameSize(document_.session.sprite);
+    const GridCell size = FrameSize(document_.Session().sprite);
     SetZoom(ZoomToFit(size.x, size.y, areaWidth, areaHeight));
 }
 
 void FrameEditorInput::FitFrame() {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     SetZoom(FittingZoom(sprite.TileColumns * kTileSide, sprite.TileRows * kTileSide));
 }
 
@@ -111,14 +111,14 @@ std::optional<GridCell> FrameEditorInput::PixelAt(float x, float y) const {
         return std::nullopt;
     }
     const GridCell pixel = CellAt(x, y);
-    if (!FramePixelIndex(document_.session.sprite, pixel)) {
+    if (!FramePixelIndex(document_.Session().sprite, pixel)) {
         return std::nullopt;
     }
     return pixel;
 }
 
 void FrameEditorInput::ShowStatus(std::optional<GridCell> pixel) {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     const auto index = pixel ? FramePixelIndex(sprite, *pixel) : std::nullopt;
     status_ = index ? std::to_string(pixel->x) + ", " + std::to_string(pixel->y) + ": " +
                           Hex2(sprite.Pixels[*index])
@@ -126,7 +126,7 @@ void FrameEditorInput::ShowStatus(std::optional<GridCell> pixel) {
 }
 
 void FrameEditorInput::Pick(GridCell pixel) {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     if (const auto index = FramePixelIndex(sprite, pixel)) {
         editor_.SelectColour(sprite.Pixels[*index]);
     }
@@ -137,7 +137,7 @@ std::vector<PixelWrite> FrameEditorInput::CellWrites(const std::vector<GridCell>
     std::vector<PixelWrite> writes;
     writes.reserve(cells.size());
     for (const GridCell& cell : cells) {
-        if (const auto at = FramePixelIndex(document_.session.sprite, cell)) {
+        if (const auto at = FramePixelIndex(document_.Session().sprite, cell)) {
             writes.push_back({*at, index});
         }
     }
@@ -145,7 +145,7 @@ std::vector<PixelWrite> FrameEditorInput::CellWrites(const std::vector<GridCell>
 }
 
 void FrameEditorInput::Commit(const std::vector<PixelWrite>& writes) {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     const bool changes = std::ranges::any_of(writes, [&](const PixelWrite& w) {
         return w.index < sprite.PixelCount() && sprite.Pixels[w.index] != w.value;
     });
@@ -195,7 +195,7 @@ void FrameEditorInput::Press(std::int16_t button, std::optional<GridCell> pixel,
     if (button != kLeftButton || held_ != Held::None) {
         return;
     }
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     if (tool_ == FrameTool::Select) {
         if (floating_ && FrameRect{floating_->at.x, floating_->at.y, floating_->block.width,
                                    floating_->block.height}
@@ -268,7 +268,7 @@ void FrameEditorInput::MouseMove(std::int16_t /*buttons*/, float x, float y,
             filled_ = (modifiers & kShiftModifier) != 0;
             break;
         case Held::Marking:
-            marked_ = RectBetween(anchor_, cell, document_.session.sprite);
+            marked_ = RectBetween(anchor_, cell, document_.Session().sprite);
             break;
         case Held::Dragging:
             if (floating_) {
@@ -309,7 +309,7 @@ std::optional<FrameRect> FrameEditorInput::Selection() const {
 
 void FrameEditorInput::SelectAll() {
     SetTool(FrameTool::Select);
-    const GridCell size = FrameSize(document_.session.sprite);
+    const GridCell size = FrameSize(document_.Session().sprite);
     marked_ = size.x > 0 ? std::optional(FrameRect{0, 0, size.x, size.y}) : std::nullopt;
 }
 
@@ -318,7 +318,7 @@ void FrameEditorInput::Lift() {
         return;
     }
     floating_ = FloatingBlock{
-        CopyBlock(document_.session.sprite, *marked_), {marked_->x, marked_->y}, marked_};
+        CopyBlock(document_.Session().sprite, *marked_), {marked_->x, marked_->y}, marked_};
     marked_.reset();
 }
 
@@ -334,14 +334,14 @@ void FrameEditorInput::FlipSelection(bool horizontal) {
     if (floating_) {
         floating_->block = FlippedBlock(floating_->block, horizontal);
     } else if (marked_ && !marked_->Empty()) {
-        const LoadedSprite& sprite = document_.session.sprite;
+        const LoadedSprite& sprite = document_.Session().sprite;
         Commit(BlockWrites(sprite, FlippedBlock(CopyBlock(sprite, *marked_), horizontal),
                            {marked_->x, marked_->y}));
     }
 }
 
 void FrameEditorInput::DeleteSelection() {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     if (floating_) {
         const auto lifted = floating_->liftedFrom;
         floating_.reset();
@@ -360,7 +360,7 @@ std::optional<PixelBlock> FrameEditorInput::CopySelection() const {
         return floating_->block;
     }
     if (marked_ && !marked_->Empty()) {
-        return CopyBlock(document_.session.sprite, *marked_);
+        return CopyBlock(document_.Session().sprite, *marked_);
     }
     return std::nullopt;
 }
@@ -373,7 +373,7 @@ std::optional<PixelBlock> FrameEditorInput::CutSelection() {
 
 void FrameEditorInput::Paste(PixelBlock block, GridCell at) {
     // A block larger than the frame keeps its top-left part, all that can ever be placed at once.
-    const GridCell size = FrameSize(document_.session.sprite);
+    const GridCell size = FrameSize(document_.Session().sprite);
     if (block.width > size.x || block.height > size.y) {
         block =
             CopyOf(block, {0, 0, std::min(block.width, size.x), std::min(block.height, size.y)});
@@ -390,7 +390,7 @@ void FrameEditorInput::PlaceFloating() {
         return;
     }
     const FloatingBlock placed = *std::exchange(floating_, std::nullopt);
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     std::vector<PixelWrite> writes;
     if (placed.liftedFrom) {
         writes =
@@ -423,7 +423,7 @@ void FrameEditorInput::FrameLoaded() {
 
 std::vector<PreviewPixel> FrameEditorInput::Preview() const {
     std::vector<PreviewPixel> preview;
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     const auto inFrame = [&](GridCell p) { return FramePixelIndex(sprite, p).has_value(); };
     if (held_ == Held::Shape) {
         for (const GridCell& cell : ShapeCells(current_)) {

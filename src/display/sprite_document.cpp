@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "display/drawing.h"
+#include "rom/rom_operations.h"
+#include "rom/sprite_resize.h"
 
 namespace kestrel {
 
@@ -14,11 +16,12 @@ void SpriteDocument::RemoveObserver(DocumentObserver& observer) {
     std::erase(observers_, &observer);
 }
 
-void SpriteDocument::Notify(const DocumentChange& change, const DocumentObserver* source) {
-    // An observer may add or remove observers while it is told; it sees the list as it was.
+void SpriteDocument::Notify(DocumentChange change, const DocumentObserver* source) {
+    change.source = source;
+    // An observer may add or remove observers while it is told; one removed is told no more.
     const std::vector<DocumentObserver*> told = observers_;
     for (DocumentObserver* observer : told) {
-        if (observer != source && std::ranges::find(observers_, observer) != observers_.end()) {
+        if (std::ranges::find(observers_, observer) != observers_.end()) {
             observer->DocumentChanged(change);
         }
     }
@@ -81,7 +84,7 @@ void SpriteDocument::CloseGroup(const DocumentObserver* source) {
 
 bool SpriteDocument::PaintPixel(std::size_t index, std::uint8_t colour,
                                 const DocumentObserver* source) {
-    LoadedSprite& sprite = session.sprite;
+    LoadedSprite& sprite = session_.sprite;
     if (index >= sprite.PixelCount()) {
         return false;
     }
@@ -91,9 +94,23 @@ bool SpriteDocument::PaintPixel(std::size_t index, std::uint8_t colour,
     return true;
 }
 
+bool SpriteDocument::WritePixel(std::size_t index, std::uint8_t colour,
+                                const DocumentObserver* source) {
+    LoadedSprite& sprite = session_.sprite;
+    if (index >= sprite.PixelCount()) {
+        return false;
+    }
+    if (sprite.Pixels[index] != colour) {
+        sprite.Pixels[index] = colour;
+        Notify({DocumentChange::What::Pixels, static_cast<std::int32_t>(index / kTilePixels)},
+               source);
+    }
+    return true;
+}
+
 bool SpriteDocument::SetColour(std::size_t slot, std::int16_t value,
                                const DocumentObserver* source) {
-    LoadedSprite& sprite = session.sprite;
+    LoadedSprite& sprite = session_.sprite;
     if (slot >= sprite.Palette.size()) {
         return false;
     }
@@ -107,7 +124,7 @@ bool SpriteDocument::SetColour(std::size_t slot, std::int16_t value,
 }
 
 bool SpriteDocument::Apply(const HistoryStep& step) {
-    LoadedSprite& sprite = session.sprite;
+    LoadedSprite& sprite = session_.sprite;
     if (step.kind == HistoryEntry::Kind::Colour) {
         if (step.index >= sprite.Palette.size()) {
             return false;
@@ -159,12 +176,73 @@ void SpriteDocument::EnableUndoIfApplied(const DocumentObserver* source) {
 }
 
 void SpriteDocument::SetChanged(bool changed, const DocumentObserver* source) {
-    session.Changed = changed;
+    session_.Changed = changed;
     Notify({DocumentChange::What::ChangedFlag}, source);
 }
 
-void SpriteDocument::FrameLoaded(const DocumentObserver* source) {
-    Notify({DocumentChange::What::Frame}, source);
+OpenOutcome SpriteDocument::Open(const std::filesystem::path& romPath,
+                                 const std::filesystem::path& profilePath,
+                                 const StringTable& strings) {
+    OpenOutcome outcome = OpenRom(session_, romPath, profilePath, strings);
+    if (outcome.kind == OpenOutcome::Kind::Opened) {
+        Notify({DocumentChange::What::Opened}, nullptr);
+        Notify({DocumentChange::What::Frame}, nullptr);
+    }
+    return outcome;
+}
+
+StructureOpenOutcome SpriteDocument::OpenByStructure(const std::filesystem::path& romPath,
+                                                     const StringTable& strings) {
+    StructureOpenOutcome found = OpenRomByStructure(session_, romPath, strings);
+    if (found.open.kind == OpenOutcome::Kind::Opened) {
+        Notify({DocumentChange::What::Opened}, nullptr);
+        Notify({DocumentChange::What::Frame}, nullptr);
+    }
+    return found;
+}
+
+std::optional<Message> SpriteDocument::LoadFrame(std::uint8_t index, std::uint8_t frame,
+                                                 const DocumentObserver* source) {
+    session_.romStamp = StampOf(session_.rom.strCurrentROM);
+    auto failure = LoadSpriteStructure(session_, index, frame);
+    if (session_.rom.RomLoaded) {
+        // A load that fails after the header was read still shows that header.
+        Notify({failure ? DocumentChange::What::Header : DocumentChange::What::Frame}, source);
+    }
+    return failure;
+}
+
+std::optional<Message> SpriteDocument::Save(const DocumentObserver* source) {
+    auto failure = SaveSprite(session_, session_.sprite.GraphicsOffset);
+    if (!failure) {
+        Notify({DocumentChange::What::Saved}, source);
+    }
+    return failure;
+}
+
+PaletteChangeOutcome SpriteDocument::ChangePaletteNumber(std::uint8_t spriteNumber,
+                                                         std::uint8_t number,
+                                                         const StringTable& strings) {
+    PaletteChangeOutcome outcome = ChangePalette(session_, spriteNumber, number, strings);
+    Notify({DocumentChange::What::Rom}, nullptr);
+    return outcome;
+}
+
+std::optional<Message> SpriteDocument::Resize(std::uint8_t index, std::int16_t width,
+                                              std::int16_t height, const StringTable& strings) {
+    auto refusal = ResizeSprite(session_, index, width, height, strings);
+    Notify({DocumentChange::What::Rom}, nullptr);
+    return refusal;
+}
+
+void SpriteDocument::SetIndexByGameId(bool byGameId) {
+    session_.IndexByGameId = byGameId;
+    Notify({DocumentChange::What::Options}, nullptr);
+}
+
+void SpriteDocument::SetKeepOriginal(bool keep) {
+    session_.writes.keepOriginal = keep;
+    Notify({DocumentChange::What::Options}, nullptr);
 }
 
 EditGroup::EditGroup(SpriteDocument& document, const DocumentObserver* source)

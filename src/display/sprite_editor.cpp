@@ -33,7 +33,7 @@ std::optional<std::int32_t> ScreenColour(const LoadedSprite& sprite, std::size_t
 
 SpriteEditor::SpriteEditor(SpriteDocument& document, ViewSink& views, std::int32_t windowColour)
     : document_(document),
-      session_(document.session),
+      session_(document.Session()),
       views_(views),
       selectedColorSwatch_(windowColour),
       mouseOverColorSwatch_(windowColour) {
@@ -47,7 +47,14 @@ SpriteEditor::~SpriteEditor() {
 void SpriteEditor::DocumentChanged(const DocumentChange& change) {
     switch (change.what) {
         case DocumentChange::What::Pixels:
-            if (change.tile == session_.sprite.SelectedTile) {
+            // The canvas's own paint (and its undo) draws once per event it handles, at its end:
+            // a stroke's cells are many notices.
+            if (change.source == this) {
+                tileStale_ = tileStale_ || change.tile == selectedTile_;
+                frameViewStale_ = true;
+                break;
+            }
+            if (change.tile == selectedTile_) {
                 DrawTile();
             }
             DrawSprite();
@@ -60,11 +67,41 @@ void SpriteEditor::DocumentChanged(const DocumentChange& change) {
             ShowMouseOverColor();
             break;
         case DocumentChange::What::Frame:
+            // Another frame, or no frame after a failed open: the canvas starts at its corner.
+            selectedTile_ = 0;
+            if (session_.sprite.DecodedIndex) {
+                DrawSprite();
+                DrawTile();
+                DrawPalette();
+            }
             ShowMouseOverColor();
+            ViewChanged();
             break;
         case DocumentChange::What::ChangedFlag:
         case DocumentChange::What::History:
+        case DocumentChange::What::Opened:
+        case DocumentChange::What::Saved:
+        case DocumentChange::What::Rom:
+        case DocumentChange::What::Options:
+        case DocumentChange::What::Header:
             break;
+    }
+}
+
+void SpriteEditor::ShowOwnPaint(bool withFrameView) {
+    if (tileStale_) {
+        tileStale_ = false;
+        DrawTile();
+    }
+    if (withFrameView && frameViewStale_) {
+        frameViewStale_ = false;
+        DrawSprite();
+    }
+}
+
+void SpriteEditor::ViewChanged() {
+    if (viewObserver_ != nullptr) {
+        viewObserver_->EditorViewChanged();
     }
 }
 
@@ -73,20 +110,21 @@ void SpriteEditor::DrawPalette() {
 }
 
 void SpriteEditor::DrawTile() {
-    kestrel::DrawTile(session_.sprite, views_);
+    kestrel::DrawTile(session_.sprite, selectedTile_, views_);
 }
 
 void SpriteEditor::DrawSprite() {
-    kestrel::DrawSprite(session_.sprite, views_);
+    screen_.resize(session_.sprite.Pixels.size());
+    kestrel::DrawSprite(session_.sprite, screen_, views_);
 }
 
-// Tile column and row of SelectedTile, the corner tile while it names no tile of the frame.
+// Tile column and row of the selected tile, the corner tile while it names no tile of the frame.
 std::pair<std::int32_t, std::int32_t> SpriteEditor::SelectedTileCell() const {
     const LoadedSprite& sprite = session_.sprite;
-    if (sprite.SelectedTile < 0 || sprite.SelectedTile >= TilesInFrame(sprite)) {
+    if (selectedTile_ < 0 || selectedTile_ >= TilesInFrame(sprite)) {
         return {0, 0};
     }
-    return {sprite.SelectedTile % sprite.TileColumns, sprite.SelectedTile / sprite.TileColumns};
+    return {selectedTile_ % sprite.TileColumns, selectedTile_ / sprite.TileColumns};
 }
 
 std::int32_t SpriteEditor::SelectedTileLeft() const {
@@ -103,16 +141,17 @@ void SpriteEditor::ViewSpriteMouseMove(std::int16_t /*button*/, float x, float y
 }
 
 void SpriteEditor::ViewSpriteClick() {
-    LoadedSprite& sprite = session_.sprite;
+    const LoadedSprite& sprite = session_.sprite;
     // The frame may have changed since the last move: select inside the frame shown now.
     if (TilesInFrame(sprite) == 0) {
-        sprite.SelectedTile = 0;
+        selectedTile_ = 0;
     } else {
         const std::int32_t tileX = std::clamp(ViewTileX_, 0, sprite.TileColumns - 1);
         const std::int32_t tileY = std::clamp(ViewTileY_, 0, sprite.TileRows - 1);
-        sprite.SelectedTile = tileX + tileY * sprite.TileColumns;
+        selectedTile_ = tileX + tileY * sprite.TileColumns;
     }
     DrawTile();
+    ViewChanged();
     ClearUndoHistory();
 }
 
@@ -129,6 +168,7 @@ void SpriteEditor::ShowMouseOverColor() {
     }
     if (const auto colour = ScreenColour(session_.sprite, *mouseOverIndex_)) {
         mouseOverColorSwatch_ = *colour;
+        ViewChanged();
     }
 }
 
@@ -142,6 +182,7 @@ void SpriteEditor::ShowSelectedColor() {
         selectedColorSwatch_ = *colour;
     }
     paletteIndexCaption_ = "Index: " + Hex2(SelectedColor_);
+    ViewChanged();
 }
 
 void SpriteEditor::SelectColour(std::uint8_t index) {
@@ -153,7 +194,7 @@ void SpriteEditor::SelectColour(std::uint8_t index) {
 
 void SpriteEditor::EditColour(std::uint8_t slot, std::uint8_t red, std::uint8_t green,
                               std::uint8_t blue) {
-    LoadedSprite& sprite = session_.sprite;
+    const LoadedSprite& sprite = session_.sprite;
     if (slot >= sprite.Palette.size()) {
         return;
     }
@@ -161,11 +202,6 @@ void SpriteEditor::EditColour(std::uint8_t slot, std::uint8_t red, std::uint8_t 
     document_.SetColour(slot, value, this);
     document_.SetChanged(true, this);
     document_.EnableUndoIfApplied(this);
-    DrawPalette();
-    DrawTile();
-    DrawSprite();
-    ShowSelectedColor();
-    ShowMouseOverColor();
 }
 
 void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
@@ -176,21 +212,21 @@ void SpriteEditor::ResetSelectedColor(std::int32_t screenColour) {
         ShowSelectedColor();
     }
     paletteIndexCaption_ = "Index: 00";
+    ViewChanged();
 }
 
 std::optional<std::size_t> SpriteEditor::CurrentCell() const {
     const LoadedSprite& sprite = session_.sprite;
-    if (CanvasX_ >= kTileSide || CanvasY_ >= kTileSide || sprite.SelectedTile < 0 ||
-        sprite.SelectedTile >= TilesInFrame(sprite)) {
+    if (CanvasX_ >= kTileSide || CanvasY_ >= kTileSide || selectedTile_ < 0 ||
+        selectedTile_ >= TilesInFrame(sprite)) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(sprite.SelectedTile) * kTilePixels + CanvasX_ +
-           CanvasY_ * kTileSide;
+    return static_cast<std::size_t>(selectedTile_) * kTilePixels + CanvasX_ + CanvasY_ * kTileSide;
 }
 
 void SpriteEditor::Paint() {
     if (const auto cell = CurrentCell()) {
-        session_.sprite.Pixels[*cell] = SelectedColor_;
+        document_.WritePixel(*cell, SelectedColor_, this);
     }
 }
 
@@ -201,7 +237,6 @@ void SpriteEditor::PushHistory() {
     }
     document_.PaintPixel(*cell, SelectedColor_, this);
     lastPainted_ = GridCell{CanvasX_, CanvasY_};
-    DrawTile();
 }
 
 void SpriteEditor::PaintStroke() {
@@ -219,7 +254,6 @@ void SpriteEditor::PaintStroke() {
         }
     }
     lastPainted_ = to;
-    DrawTile();
 }
 
 void SpriteEditor::CanvasMouseMove(std::int16_t /*button*/, float x, float y) {
@@ -245,7 +279,7 @@ void SpriteEditor::CanvasMouseMove(std::int16_t /*button*/, float x, float y) {
         return;
     }
     PaintStroke();
-    DrawSprite();
+    ShowOwnPaint(true);
 }
 
 void SpriteEditor::CanvasMouseDown(std::int16_t button, float x, float y) {
@@ -260,6 +294,7 @@ void SpriteEditor::CanvasMouseDown(std::int16_t button, float x, float y) {
     lastPainted_.reset();
     PushHistory();
     Painting_ = true;
+    ShowOwnPaint(false);
 }
 
 void SpriteEditor::CanvasMouseUp(std::int16_t button, float x, float y) {
@@ -274,8 +309,7 @@ void SpriteEditor::CanvasMouseUp(std::int16_t button, float x, float y) {
         }
         document_.EnableUndoIfApplied(this);
         Paint();
-        DrawTile();
-        DrawSprite();
+        ShowOwnPaint(true);
     } else if (button == kRightButton) {
         if (!InsideCanvas(x, y)) {
             return;
@@ -291,31 +325,24 @@ void SpriteEditor::CanvasMouseUp(std::int16_t button, float x, float y) {
 
 void SpriteEditor::CanvasClick() {
     Paint();
-    DrawTile();
+    ShowOwnPaint(false);
 }
 
 void SpriteEditor::Replay(const std::vector<HistoryStep>& steps) {
-    if (steps.empty()) {
-        return;
-    }
-    const LoadedSprite& sprite = session_.sprite;
     for (const HistoryStep& step : steps) {
         if (step.kind == HistoryEntry::Kind::Colour) {
-            DrawPalette();
-            ShowSelectedColor();
             continue;
         }
         // The undone cell becomes the current cell when it lies in the canvas's tile; an entry
         // painted into another tile by the frame editor leaves the canvas where it was.
         const auto tile = static_cast<std::int32_t>(step.index / kTilePixels);
-        if (tile == sprite.SelectedTile) {
+        if (tile == selectedTile_) {
             const auto inTile = static_cast<std::int32_t>(step.index % kTilePixels);
             CanvasX_ = static_cast<std::uint8_t>(inTile % kTileSide);
             CanvasY_ = static_cast<std::uint8_t>(inTile / kTileSide);
         }
     }
-    DrawTile();
-    DrawSprite();
+    ShowOwnPaint(true);
 }
 
 void SpriteEditor::Undo() {

@@ -1,8 +1,8 @@
 #pragma once
 // The editing state of the three drawn views and their mouse handling: choosing the canvas's
 // tile in the sprite view, the painting colour in the palette picker, painting and picking on
-// the canvas, and Undo and Redo. The window forwards its events here and afterwards shows what
-// the accessors report; it decides nothing itself.
+// the canvas, and Undo and Redo. The window forwards its events here and shows what the
+// accessors report when it is told (see EditorViewObserver); it decides nothing itself.
 //
 // No handler reports an error: a step that would reach outside an array is skipped and the
 // handler goes on with the next one.
@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "display/sprite_document.h"
 #include "display/stroke_line.h"
@@ -30,6 +31,14 @@ inline constexpr std::int16_t kMiddleButton = 4;
 // Screen colour 0x00BBGGRR of white, the swatch colour after choosing another sprite.
 inline constexpr std::int32_t kWhiteScreenColour = 0x00FFFFFF;
 
+// Told whenever the editor's own state on show may have changed: the selected tile, the
+// selected colour (its swatch and caption), the Mouse Over swatch.
+class EditorViewObserver {
+  public:
+    virtual ~EditorViewObserver() = default;
+    virtual void EditorViewChanged() = 0;
+};
+
 class SpriteEditor : private DocumentObserver {
   public:
     // windowColour: the screen colour both swatches show before anything is picked.
@@ -41,6 +50,8 @@ class SpriteEditor : private DocumentObserver {
     void DrawPalette();
     void DrawTile();
     void DrawSprite();
+    // One observer (the window), or none.
+    void SetViewObserver(EditorViewObserver* observer) { viewObserver_ = observer; }
 
     // Sprite view: the tile under the mouse, then selecting it for the canvas. Selecting empties
     // the history, also for the tile already selected.
@@ -87,6 +98,8 @@ class SpriteEditor : private DocumentObserver {
     std::int32_t MouseOverColorSwatch() const { return mouseOverColorSwatch_; }
     // Caption of lblPaletteIndex, "Index: 00" ... "Index: 0F".
     const std::string& PaletteIndexCaption() const { return paletteIndexCaption_; }
+    // The tile of the frame the canvas shows, tile-major; 0 after each load.
+    std::int32_t SelectedTile() const { return selectedTile_; }
     // Position of shpSelectedTile in the sprite view's pixels: the selected tile's corner.
     std::int32_t SelectedTileLeft() const;
     std::int32_t SelectedTileTop() const;
@@ -106,17 +119,26 @@ class SpriteEditor : private DocumentObserver {
     void PushHistory();
     // The cells between the last painted one and the current cell, then the current cell.
     void PaintStroke();
+    // The undone or redone steps move the current cell; the views were drawn from the notices.
     void Replay(const std::vector<HistoryStep>& steps);
+    // Draws the canvas (and with `withFrameView` the frame view) when the editor's own paint
+    // changed them since: the frame view follows a press at the next move or release.
+    void ShowOwnPaint(bool withFrameView);
     void ShowSelectedColor();
     // The Mouse Over swatch follows the colour of the index last under the mouse, through colour
     // edits and loads.
     void ShowMouseOverColor();
     void DocumentChanged(const DocumentChange& change) override;
+    void ViewChanged();
 
     SpriteDocument& document_;
-    RomSession& session_;
+    const RomSession& session_;
     ViewSink& views_;
+    EditorViewObserver* viewObserver_ = nullptr;
 
+    std::int32_t selectedTile_ = 0;
+    // The frame view's screen pixels, redrawn in place.
+    std::vector<std::int32_t> screen_;
     std::int32_t ViewTileX_ = 0;
     std::int32_t ViewTileY_ = 0;
     std::uint8_t PaletteCol_ = 0;
@@ -126,6 +148,8 @@ class SpriteEditor : private DocumentObserver {
     std::uint8_t SelectedColor_ = 0;
     bool Painting_ = false;
     bool Replaying_ = false;
+    bool tileStale_ = false;
+    bool frameViewStale_ = false;
     std::array<std::int32_t, 16> PaletteBits_{};
     std::int32_t selectedColorSwatch_;
     std::int32_t mouseOverColorSwatch_;

@@ -8,7 +8,7 @@
 
 namespace kestrel {
 
-std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNumber) {
+std::optional<int> CountPaletteUsers(const RomSession& session, std::uint8_t paletteNumber) {
     const OpenRomState& state = session.rom;
     if (state.strCurrentROM.empty() || !state.RomLoaded) {
         return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite) {
     return sprite.Header->PaletteNumber;
 }
 
-std::optional<PaletteSharing> LoadedPaletteSharing(RomSession& session) {
+std::optional<PaletteSharing> LoadedPaletteSharing(const RomSession& session) {
     const auto number = ShownPaletteNumber(session.sprite);
     const auto users = number ? CountPaletteUsers(session, *number) : std::nullopt;
     if (!users) {

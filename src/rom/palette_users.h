@@ -11,7 +11,7 @@ namespace kestrel {
 
 // Headers 0 ... bytSpriteMax whose palette number is `paletteNumber`; nullopt when no ROM is
 // open or a header cannot be read. Reads through the session's view of the ROM.
-std::optional<int> CountPaletteUsers(RomSession& session, std::uint8_t paletteNumber);
+std::optional<int> CountPaletteUsers(const RomSession& session, std::uint8_t paletteNumber);
 
 // The palette number of the header on show, as decoded; nullopt when no frame is loaded.
 std::optional<std::uint8_t> ShownPaletteNumber(const LoadedSprite& sprite);
@@ -23,6 +23,6 @@ struct PaletteSharing {
     int number = 0;
     int others = 0;
 };
-std::optional<PaletteSharing> LoadedPaletteSharing(RomSession& session);
+std::optional<PaletteSharing> LoadedPaletteSharing(const RomSession& session);
 
 }  // namespace kestrel

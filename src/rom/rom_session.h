@@ -32,7 +32,7 @@ struct OpenRomState {
     TableOrigins Origins;  // where SpriteBankOffset, SpritePointers, PaletteTableOffset came from
 };
 
-// The loaded sprite: values for the other parts and the working buffers of the frame.
+// The loaded sprite: values for the other parts and the colour indices of the frame.
 struct LoadedSprite {
     std::int16_t WidthB = 0;
     std::int16_t HeightB = 0;
@@ -41,15 +41,12 @@ struct LoadedSprite {
 
     // One colour index per pixel, tile-major (tile * 64 + y * 8 + x); N + 1 elements.
     std::vector<std::uint8_t> Pixels;
-    // The frame as DIB pixels 0x00RRGGBB, row-major; N + 1 elements, filled by the display.
-    std::vector<std::int32_t> SpriteBits;
     std::array<std::int16_t, 16> Palette{};
     // A colour was edited since the load: Save then writes the 16 colours with the tiles.
     bool PaletteEdited = false;
     std::int32_t TileColumns = 0;
     std::int32_t TileRows = 0;
     std::int32_t GraphicsOffset = 0;
-    std::int32_t SelectedTile = 0;
     // The index given to the load that decoded Pixels; nullopt before any frame was decoded.
     std::optional<std::uint8_t> DecodedIndex;
     // The frame number given to that load.
@@ -79,8 +76,10 @@ struct RomSession {
     LoadedSprite sprite;
     std::vector<std::uint8_t> FrameLimits;  // highest frame of each sprite of the open game
     bool Changed = false;                   // unsaved pixel edits
-    RomViewCache romView;                   // the bytes of the open ROM as last read
-    WritePolicy writes;                     // how the operations write into the ROM file
+    // The bytes of the open ROM as last read: a cache, so that readers of a const session
+    // may fill it.
+    mutable RomViewCache romView;
+    WritePolicy writes;  // how the operations write into the ROM file
     // The ROM file as of the last read or write of the frame; another stamp on disk means
     // another program changed it since.
     std::optional<FileStamp> romStamp;

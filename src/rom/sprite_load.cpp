@@ -64,14 +64,12 @@ void LoadSpriteGraphics(LoadedSprite& sprite, const RomView& rom, std::int64_t g
     sprite.TileRows = hasTiles ? rows : 0;
     sprite.TileColumns = hasTiles ? columns : 0;
     sprite.Pixels = std::move(pixels);
-    sprite.SpriteBits.assign(sprite.Pixels.size(), 0);
     for (std::size_t c = 0; c < sprite.Palette.size(); ++c) {
         sprite.Palette[c] =
             static_cast<std::int16_t>(colourBytes[2 * c] | (colourBytes[2 * c + 1] << 8));
     }
     sprite.PaletteEdited = false;
     sprite.GraphicsOffset = graphics;
-    sprite.SelectedTile = 0;
 }
 
 namespace {

@@ -100,7 +100,7 @@ void AnimationPreview::hideEvent(QHideEvent* event) {
 }
 
 void AnimationPreview::LoadFrames() {
-    const RomSession& session = document_.session;
+    const RomSession& session = document_.Session();
     const LoadedSprite& sprite = session.sprite;
     frames_.clear();
     if (!sprite.DecodedIndex) {
@@ -117,11 +117,11 @@ void AnimationPreview::LoadFrames() {
 
 void AnimationPreview::ShowFrame() {
     const int frame = sequence_.Frame();
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     // The current frame is drawn from the buffers at every step, so its unsaved paint shows.
     const std::optional<AnimationImage> image =
         sprite.DecodedIndex && frame == sprite.DecodedFrame
-            ? AnimationFrame(document_.session, static_cast<std::uint8_t>(frame))
+            ? AnimationFrame(document_.Session(), static_cast<std::uint8_t>(frame))
             : (static_cast<std::size_t>(frame) < frames_.size()
                    ? frames_[static_cast<std::size_t>(frame)]
                    : std::nullopt);
@@ -153,12 +153,17 @@ void AnimationPreview::DocumentChanged(const DocumentChange& change) {
             break;
         case DocumentChange::What::Pixels:
             // While playing, the next step shows the paint; a paused preview shows it now.
-            if (!playing_ && sequence_.Frame() == document_.session.sprite.DecodedFrame) {
+            if (!playing_ && sequence_.Frame() == document_.Session().sprite.DecodedFrame) {
                 ShowFrame();
             }
             break;
         case DocumentChange::What::ChangedFlag:
         case DocumentChange::What::History:
+        case DocumentChange::What::Opened:
+        case DocumentChange::What::Saved:
+        case DocumentChange::What::Rom:
+        case DocumentChange::What::Options:
+        case DocumentChange::What::Header:
             break;
     }
 }

@@ -17,7 +17,7 @@ ColourDialogBackend QtColourDialogBackend() {
     };
 }
 
-QString PaletteUsersLine(RomSession& session, const StringTable& strings) {
+QString PaletteUsersLine(const RomSession& session, const StringTable& strings) {
     const auto number = ShownPaletteNumber(session.sprite);
     const auto users = number ? CountPaletteUsers(session, *number) : std::nullopt;
     if (!users) {
@@ -31,7 +31,7 @@ QString PaletteUsersLine(RomSession& session, const StringTable& strings) {
 
 void EditPaletteColour(QWidget* owner, SpriteEditor& editor, const StringTable& strings,
                        const ColourDialogBackend& dialog, std::uint8_t slot) {
-    RomSession& session = editor.Document().session;
+    const RomSession& session = editor.Document().Session();
     if (slot >= session.sprite.Palette.size() || !session.sprite.DecodedIndex) {
         return;
     }

@@ -28,7 +28,7 @@ ColourDialogBackend QtColourDialogBackend();
 
 // "Palette 0 is used by 61 sprites" for the loaded sprite's palette number; empty when the
 // headers cannot be read.
-QString PaletteUsersLine(RomSession& session, const StringTable& strings);
+QString PaletteUsersLine(const RomSession& session, const StringTable& strings);
 
 // Asks for a new colour of palette slot `slot` and hands the answer to the editor, which makes
 // it one history entry and redraws. Nothing happens when the user cancels.

@@ -76,7 +76,7 @@ FrameCanvas::FrameCanvas(QWidget* parent, FrameEditorInput& input, const SpriteD
 }
 
 QRgb FrameCanvas::Colour(std::uint8_t index) const {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     return index < sprite.Palette.size()
                ? 0xFF000000u | static_cast<QRgb>(GbaColorToDib(sprite.Palette[index]))
                : 0xFF000000u;
@@ -111,7 +111,7 @@ void FrameCanvas::ShowCursor() {
 }
 
 void FrameCanvas::Rebuild() {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     const GridCell size = FrameSize(sprite);
     frame_ = QImage(size.x, size.y, QImage::Format_ARGB32);
     frame_.fill(0);
@@ -123,7 +123,7 @@ void FrameCanvas::Rebuild() {
 }
 
 void FrameCanvas::RefreshTile(std::int32_t tile) {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     const std::int32_t tiles = TilesInFrame(sprite);
     const std::int32_t first = tile < 0 ? 0 : tile;
     const std::int32_t last = tile < 0 ? tiles - 1 : tile;
@@ -427,12 +427,10 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
         lblStatus.setText(QString::fromStdString(input_.Status()));
         swatches.ShowSelected();
         ShowSelectionKeys();
-        emit Edited();
     });
     connect(&swatches, &PaletteSwatches::Chosen, this, [this](int slot) {
         editor_.SelectColour(static_cast<std::uint8_t>(slot));
         swatches.ShowSelected();
-        emit Edited();
     });
     connect(&swatches, &PaletteSwatches::EditRequested, this, &FrameEditor::ColourEditRequested);
     connect(&strip, &FrameStrip::FrameChosen, this, &FrameEditor::FrameChosen);
@@ -507,7 +505,6 @@ void FrameEditor::AfterCommand() {
     ShowTool();
     ShowSelectionKeys();
     canvas.update();
-    emit Edited();
 }
 
 void FrameEditor::ShowTool() {
@@ -526,7 +523,7 @@ void FrameEditor::ShowFrames() {
     strip.Reload();
     stripScroller.setFixedHeight(strip.height() +
                                  stripScroller.horizontalScrollBar()->sizeHint().height() + 4);
-    const int current = document_.session.sprite.DecodedFrame;
+    const int current = document_.Session().sprite.DecodedFrame;
     canvas.SetNeighbours(NeighbourImage(strip.Frames(), current - 1),
                          NeighbourImage(strip.Frames(), current + 1));
 }
@@ -536,14 +533,14 @@ void FrameEditor::ShowEditorState() {
 }
 
 QString FrameEditor::Title() const {
-    const LoadedSprite& sprite = document_.session.sprite;
+    const LoadedSprite& sprite = document_.Session().sprite;
     if (!sprite.DecodedIndex) {
         return QString::fromStdString(strings_.Text(1506));
     }
     QString title = QString::fromStdString(strings_.Text(1900))
                         .arg(*sprite.DecodedIndex)
                         .arg(sprite.DecodedFrame);
-    if (document_.session.Changed) {
+    if (document_.Session().Changed) {
         title += QStringLiteral(" *");
     }
     return title;
@@ -603,7 +600,7 @@ void FrameEditor::PutOnClipboard(const std::optional<PixelBlock>& block) {
     if (!block) {
         return;
     }
-    const std::vector<std::uint32_t> argb = BlockImage(*block, document_.session.sprite);
+    const std::vector<std::uint32_t> argb = BlockImage(*block, document_.Session().sprite);
     QImage image(block->width, block->height, QImage::Format_ARGB32);
     for (int y = 0; y < block->height; ++y) {
         for (int x = 0; x < block->width; ++x) {
@@ -633,7 +630,7 @@ void FrameEditor::Paste() {
         // No more than the frame can hold: a screenshot-sized image would be matched, and
         // drawn while it floats, for nothing.
         const QImage whole = qvariant_cast<QImage>(data->imageData());
-        const GridCell size = FrameSize(document_.session.sprite);
+        const GridCell size = FrameSize(document_.Session().sprite);
         const QImage image = whole.copy(QRect(0, 0, size.x, size.y).intersected(whole.rect()))
                                  .convertToFormat(QImage::Format_ARGB32);
         std::vector<std::uint32_t> argb;
@@ -645,7 +642,7 @@ void FrameEditor::Paste() {
             }
         }
         BlockOrError read =
-            BlockOfImage(argb, image.width(), image.height(), document_.session.sprite);
+            BlockOfImage(argb, image.width(), image.height(), document_.Session().sprite);
         if (!read.block) {
             if (!read.unmatched.empty()) {
                 emit PasteRefused(QString::fromStdString(strings_.Text(1915))
@@ -678,8 +675,8 @@ void FrameEditor::DocumentChanged(const DocumentChange& change) {
         case DocumentChange::What::Frame:
             input_.FrameLoaded();
             ShowSelectionKeys();
-            if (canvas.FrameImageAt1x().size() != QSize(FrameSize(document_.session.sprite).x,
-                                                        FrameSize(document_.session.sprite).y)) {
+            if (canvas.FrameImageAt1x().size() != QSize(FrameSize(document_.Session().sprite).x,
+                                                        FrameSize(document_.Session().sprite).y)) {
                 OpenFitted();
             } else {
                 Rezoomed();
@@ -691,6 +688,11 @@ void FrameEditor::DocumentChanged(const DocumentChange& change) {
             setWindowTitle(Title());
             break;
         case DocumentChange::What::History:
+        case DocumentChange::What::Opened:
+        case DocumentChange::What::Saved:
+        case DocumentChange::What::Rom:
+        case DocumentChange::What::Options:
+        case DocumentChange::What::Header:
             break;
     }
 }

@@ -123,8 +123,6 @@ class FrameEditor : public QWidget, private DocumentObserver {
     QAction* actCopyToNext = nullptr;
 
   signals:
-    // Painting or picking happened here; the main window shows its swatches and commands.
-    void Edited();
     void ColourEditRequested(int slot);
     void FrameChosen(int frame);
     void CopyToNextRequested();

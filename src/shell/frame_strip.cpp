@@ -50,7 +50,7 @@ FrameStrip::FrameStrip(QWidget* parent, const SpriteDocument& document)
 
 void FrameStrip::Reload() {
     frames_.clear();
-    const RomSession& session = document_.session;
+    const RomSession& session = document_.Session();
     if (session.sprite.DecodedIndex) {
         const int limit = FrameLimitOf(session, *session.sprite.DecodedIndex);
         for (int frame = 0; frame <= limit; ++frame) {
@@ -70,9 +70,9 @@ void FrameStrip::RefreshCurrent() {
     refreshPending_ = true;
     QTimer::singleShot(kRefreshDelayMs, this, [this] {
         refreshPending_ = false;
-        const std::uint8_t current = document_.session.sprite.DecodedFrame;
+        const std::uint8_t current = document_.Session().sprite.DecodedFrame;
         if (current < frames_.size()) {
-            frames_[current] = ImageOf(AnimationFrame(document_.session, current));
+            frames_[current] = ImageOf(AnimationFrame(document_.Session(), current));
             update(ThumbBox(current).adjusted(-3, -3, 3, 3));
         }
     });
@@ -86,7 +86,7 @@ QSize FrameStrip::sizeHint() const {
 void FrameStrip::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    const int current = document_.session.sprite.DecodedFrame;
+    const int current = document_.Session().sprite.DecodedFrame;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         const QRect box = ThumbBox(i);
         if (!event->rect().intersects(box.adjusted(-3, -3, 3, 3))) {
@@ -148,7 +148,7 @@ std::optional<int> PaletteSwatches::SlotAt(QPoint p) const {
 void PaletteSwatches::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    const auto& colours = document_.session.sprite.Palette;
+    const auto& colours = document_.Session().sprite.Palette;
     for (int slot = 0; slot < 16; ++slot) {
         const QRect box(1 + slot * kSwatchSide, 1, kSwatchSide, kSwatchSide);
         painter.fillRect(box, QColor::fromRgb(static_cast<QRgb>(

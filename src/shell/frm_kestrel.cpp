@@ -122,6 +122,9 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     BuildOverlays();
     BuildMenus();
     ConnectCommands();
+    // From here on the window shows what the document and the canvas tell it.
+    document_.AddObserver(*this);
+    editor_.SetViewObserver(this);
 
     // Load: editing off, the normal layout, the captions of the string table.
     EnableEditing(false);
@@ -136,7 +139,10 @@ frmKestrel::frmKestrel(const StringTable& strings, ShellBackends backends)
     move(screen.center() - rect().center());
 }
 
-frmKestrel::~frmKestrel() = default;
+frmKestrel::~frmKestrel() {
+    editor_.SetViewObserver(nullptr);
+    document_.RemoveObserver(*this);
+}
 
 void frmKestrel::BuildControls() {
     Name(client, "client");
@@ -399,7 +405,7 @@ void frmKestrel::BuildMenus() {
     QSettings settings;
     const bool byGameId = settings.value(kIndexByGameIdKey, false).toBool();
     mnuIndexByGameId.setChecked(byGameId);
-    session_.IndexByGameId = byGameId;
+    document_.SetIndexByGameId(byGameId);
     mnuGridsDrawingCanvas.setChecked(true);
     mnuGridsPalette.setChecked(true);
     mnuUndo.setEnabled(false);
@@ -414,7 +420,7 @@ void frmKestrel::BuildMenus() {
     connect(&mnuExpertMode, &QAction::triggered, this, &frmKestrel::mnuExpertMode_Click);
     mnuKeepOriginal.setCheckable(true);
     mnuKeepOriginal.setChecked(QSettings().value(kKeepOriginalKey, true).toBool());
-    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+    document_.SetKeepOriginal(mnuKeepOriginal.isChecked());
     connect(&mnuKeepOriginal, &QAction::triggered, this, &frmKestrel::mnuKeepOriginal_Click);
     connect(&mnuGridsDrawingCanvas, &QAction::triggered, this,
             &frmKestrel::mnuGridsDrawingCanvas_Click);
@@ -497,7 +503,7 @@ void frmKestrel::mnuExpertMode_Click() {
 void frmKestrel::mnuKeepOriginal_Click() {
     QSettings settings;
     settings.setValue(kKeepOriginalKey, mnuKeepOriginal.isChecked());
-    session_.writes.keepOriginal = mnuKeepOriginal.isChecked();
+    document_.SetKeepOriginal(mnuKeepOriginal.isChecked());
 }
 
 void frmKestrel::mnuGridsDrawingCanvas_Click() {
@@ -534,14 +540,10 @@ void frmKestrel::mnuImportBitmap_Click() {
 
 void frmKestrel::ImportBitmapFile(const QString& file) {
     if (!commands_.OfferToSave(EditorCommands::Before::Import, Fields())) {
-        ShowState();
         return;
     }
-    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages, [this] {
-        const bool mayWrite = commands_.ConfirmRomUnchanged(Fields());
-        ShowLoadedSprite();
-        return mayWrite;
-    });
+    frmBMPImport dialog(this, session_, strings_, backends_.files, backends_.messages,
+                        [this] { return commands_.ConfirmRomUnchanged(Fields()); });
     SetImportDialog(&dialog);
     if (!file.isEmpty()) {
         // Shown first, so that a refusal of the file stands over the dialog it belongs to.
@@ -559,14 +561,12 @@ void frmKestrel::ImportBitmapFile(const QString& file) {
 
 void frmKestrel::mnuEditColor_Click() {
     EditPaletteColour(this, editor_, strings_, backends_.colours, editor_.SelectedColor());
-    ShowState();
 }
 
 void frmKestrel::mnuFrameEditor_Click() {
     if (!frameEditor_) {
         frameEditor_ = std::make_unique<FrameEditor>(this, document_, editor_, strings_);
         FrameEditor* editor = frameEditor_.get();
-        connect(editor, &FrameEditor::Edited, this, &frmKestrel::ShowState);
         // The main window's commands keep their keys while the frame editor has the focus.
         editor->addActions({&mnuUndo, &mnuRedo, &mnuSave, &mnuOpen, &mnuReloadSprite,
                             &mnuFrameEditor, &mnuAnimation, &mnuPrevFrame, &mnuNextFrame,
@@ -574,7 +574,6 @@ void frmKestrel::mnuFrameEditor_Click() {
         connect(editor, &FrameEditor::ColourEditRequested, this, [this, editor](int slot) {
             EditPaletteColour(editor, editor_, strings_, backends_.colours,
                               static_cast<std::uint8_t>(slot));
-            ShowState();
         });
         connect(editor, &FrameEditor::FrameChosen, this, [this](int frame) {
             RunCommand([this, frame](NavigatorFields& f) {
@@ -606,7 +605,6 @@ void frmKestrel::mnuAnimation_Click() {
 void frmKestrel::closeEvent(QCloseEvent* event) {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
         event->ignore();
-        ShowState();
         return;
     }
     if (importDialog_) {
@@ -666,7 +664,6 @@ void frmKestrel::ConnectCommands() {
         if (commands_.Save(Fields())) {
             Confirm(1852);
         }
-        ShowState();
     });
     // Enter in a navigator field is Go.
     for (TextBox* field : {&txtSpriteIndex, &txtSpriteFrame}) {
@@ -675,51 +672,29 @@ void frmKestrel::ConnectCommands() {
     connect(&cmdPaletteChange, &QPushButton::clicked, this, [this] {
         const std::string palette = txtPaletteNumber.text().toStdString();
         RunCommand([this, palette](NavigatorFields& f) { commands_.ChangePalette(palette, f); });
-        if (spriteList_ && spriteList_->isVisible()) {
-            FillSpriteList();
-        }
     });
-    connect(&mnuUndo, &QAction::triggered, this, [this] {
-        editor_.Undo();
-        ShowState();
-    });
-    connect(&mnuRedo, &QAction::triggered, this, [this] {
-        editor_.Redo();
-        ShowState();
-    });
+    connect(&mnuUndo, &QAction::triggered, this, [this] { editor_.Undo(); });
+    connect(&mnuRedo, &QAction::triggered, this, [this] { editor_.Redo(); });
 
     connect(&picViewSprite, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.ViewSpriteMouseMove(static_cast<std::int16_t>(button), x, y);
     });
-    connect(&picViewSprite, &PictureBox::Click, this, [this] {
-        editor_.ViewSpriteClick();
-        ShowState();
-    });
+    connect(&picViewSprite, &PictureBox::Click, this, [this] { editor_.ViewSpriteClick(); });
     connect(&picSelectPalette, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.PaletteMouseMove(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
-    connect(&picSelectPalette, &PictureBox::Click, this, [this] {
-        editor_.PaletteClick();
-        ShowState();
-    });
+    connect(&picSelectPalette, &PictureBox::Click, this, [this] { editor_.PaletteClick(); });
     connect(&picSelectPalette, &PictureBox::DblClick, this, &frmKestrel::mnuEditColor_Click);
     connect(&picEditTile, &PictureBox::MouseMove, this, [this](int button, float x, float y) {
         editor_.CanvasMouseMove(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
     connect(&picEditTile, &PictureBox::MouseDown, this, [this](int button, float x, float y) {
         editor_.CanvasMouseDown(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
     connect(&picEditTile, &PictureBox::MouseUp, this, [this](int button, float x, float y) {
         editor_.CanvasMouseUp(static_cast<std::int16_t>(button), x, y);
-        ShowState();
     });
-    connect(&picEditTile, &PictureBox::Click, this, [this] {
-        editor_.CanvasClick();
-        ShowState();
-    });
+    connect(&picEditTile, &PictureBox::Click, this, [this] { editor_.CanvasClick(); });
 }
 
 NavigatorFields frmKestrel::Fields() const {
@@ -736,7 +711,6 @@ void frmKestrel::RunCommand(const std::function<void(NavigatorFields&)>& command
     NavigatorFields fields = Fields();
     command(fields);
     ShowFields(fields);
-    ShowLoadedSprite();
 }
 
 void frmKestrel::RunGo() {
@@ -745,7 +719,6 @@ void frmKestrel::RunGo() {
 
 void frmKestrel::mnuOpen_Click() {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -754,7 +727,6 @@ void frmKestrel::mnuOpen_Click() {
         this, FromStd(strings_.Text(4000)), QString(),
         QStringLiteral("GameBoy Advance ROMs (*.gba, *.agb, *.bin)|*.gba;*.agb;*.bin|"), 6148);
     if (chosen.isEmpty()) {
-        ShowState();
         return;
     }
     OpenRomFile(ToPath(chosen));
@@ -770,10 +742,6 @@ void frmKestrel::OpenRomFile(const std::filesystem::path& rom) {
         KeepRecentRoms();
         RememberFolderOf(FolderKind::Rom, FromPath(rom));
     }
-    ShowLoadedSprite();
-    if (spriteList_ && spriteList_->isVisible()) {
-        FillSpriteList();
-    }
     // Asked with the ROM on show, so the user sees what the found tables give first.
     commands_.OfferToKeepFoundSection(OwnProfilePath(backends_.configHome));
 }
@@ -785,9 +753,6 @@ void frmKestrel::mnuIndexByGameId_Click() {
     mnuIndexByGameId.setChecked(session_.IndexByGameId);
     QSettings settings;
     settings.setValue(kIndexByGameIdKey, session_.IndexByGameId);
-    if (spriteList_ && spriteList_->isVisible()) {
-        FillSpriteList();
-    }
 }
 
 void frmKestrel::mnuSpriteList_Click() {
@@ -831,7 +796,6 @@ void frmKestrel::ShowGameIdState() {
 
 void frmKestrel::mnuExportBitmap_Click() {
     if (!commands_.OfferToSave(EditorCommands::Before::Export, Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -854,7 +818,6 @@ void frmKestrel::mnuExportBitmap_Click() {
     } else {
         Confirm(1853);
     }
-    ShowState();
 }
 
 void frmKestrel::ShowLoadedSprite() {
@@ -888,21 +851,43 @@ void frmKestrel::ShowLoadedSprite() {
     const std::string caption = GameCaption(session_.rom);
     lblCurrentGame.setText(caption.empty() ? FromStd(strings_.Text(1002)) : FromStd(caption));
     ShowGameIdState();
-    ShowState();
 }
 
-void frmKestrel::ShowState() {
+void frmKestrel::EditorViewChanged() {
     shpSelectedTile->move(editor_.SelectedTileLeft(), editor_.SelectedTileTop());
-
     picSelectedColor.SetBackColor(FromScreenColour(editor_.SelectedColorSwatch()));
     lblPaletteIndex.setText(FromStd(editor_.PaletteIndexCaption()));
     picMouseOverColor.SetBackColor(FromScreenColour(editor_.MouseOverColorSwatch()));
-    mnuUndo.setEnabled(editor_.UndoEnabled());
-    mnuRedo.setEnabled(editor_.RedoEnabled());
     if (frameEditor_) {
         frameEditor_->ShowEditorState();
     }
+}
+
+void frmKestrel::DocumentChanged(const DocumentChange& change) {
+    // Cheap enough for every notice, and no notice can leave the commands or the title behind.
+    mnuUndo.setEnabled(editor_.UndoEnabled());
+    mnuRedo.setEnabled(editor_.RedoEnabled());
     ShowTitle();
+    using What = DocumentChange::What;
+    switch (change.what) {
+        case What::Opened:
+        case What::Rom:
+        case What::Options:
+            if (spriteList_ && spriteList_->isVisible()) {
+                FillSpriteList();
+            }
+            [[fallthrough]];
+        case What::Frame:
+        case What::Header:
+            ShowLoadedSprite();
+            break;
+        case What::Pixels:
+        case What::Palette:
+        case What::ChangedFlag:
+        case What::History:
+        case What::Saved:
+            break;
+    }
 }
 
 void frmKestrel::ShowTitle() {

@@ -50,7 +50,11 @@ struct ShellBackends {
     static std::filesystem::path ConfigHome();
 };
 
-class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
+class frmKestrel : public QMainWindow,
+                   private ViewSink,
+                   private Prompt,
+                   private DocumentObserver,
+                   private EditorViewObserver {
     Q_OBJECT
   public:
     explicit frmKestrel(const StringTable& strings) : frmKestrel(strings, ShellBackends{}) {}
@@ -60,7 +64,7 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     const StringTable& Strings() const { return strings_; }
 
     // The open ROM and the loaded sprite, for the import dialog and the tests.
-    RomSession& Session() { return session_; }
+    const RomSession& Session() const { return session_; }
     const std::string& strCurrentROM() const { return session_.rom.strCurrentROM; }
     std::int32_t SpriteOff() const { return session_.sprite.SpriteOff; }
     std::int16_t WidthB() const { return session_.sprite.WidthB; }
@@ -251,11 +255,12 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     void ConnectCommands();
     NavigatorFields Fields() const;
     void ShowFields(const NavigatorFields& fields);
-    // After a command that may have loaded a sprite: header values, palette field, caption,
-    // and then ShowState.
+    // After a command that may have loaded a sprite: header values, palette field, caption.
     void ShowLoadedSprite();
-    // After every command and mouse event: swatches, selection mark, Undo and Redo, the title.
-    void ShowState();
+    // Told by the canvas: the selection mark, the swatches and the palette index caption.
+    void EditorViewChanged() override;
+    // Told by the document: Undo and Redo, the title.
+    void DocumentChanged(const DocumentChange& change) override;
     // "Kestrel - game.gba" with the modified mark while there is unsaved paint, and for a short
     // while the confirmation of the last file command.
     void ShowTitle();
@@ -293,9 +298,9 @@ class frmKestrel : public QMainWindow, private ViewSink, private Prompt {
     const StringTable& strings_;
     ShellBackends backends_;
     SpriteDocument document_;
-    RomSession& session_{document_.session};
+    const RomSession& session_{document_.Session()};
     SpriteEditor editor_{document_, *this, WindowScreenColour()};
-    EditorCommands commands_{session_, editor_, strings_, *this, WindowScreenColour()};
+    EditorCommands commands_{document_, editor_, strings_, *this, WindowScreenColour()};
     QPointer<QWidget> importDialog_;
     std::unique_ptr<frmSpriteList> spriteList_;
     std::unique_ptr<FrameEditor> frameEditor_;

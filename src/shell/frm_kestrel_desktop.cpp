@@ -42,7 +42,6 @@ FoundFile frmKestrel::Profile() const {
 
 void frmKestrel::OpenNamedRom(const std::filesystem::path& rom) {
     if (!commands_.ConfirmLeavingEdits(Fields())) {
-        ShowState();
         return;
     }
     // The file dialog only offers files that exist; a name typed elsewhere may not. A folder
@@ -52,7 +51,6 @@ void frmKestrel::OpenNamedRom(const std::filesystem::path& rom) {
                             QString::fromStdString(strings_.Text(1206))
                                 .arg(QDir::toNativeSeparators(FromPath(rom))),
                             Buttons::Ok});
-        ShowState();
         return;
     }
     OpenRomFile(rom);

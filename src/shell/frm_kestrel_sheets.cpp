@@ -20,7 +20,6 @@ constexpr std::uint16_t kImportSheetPaletteQuestion = 1403;
 void frmKestrel::mnuExportSheet_Click() {
     const std::optional<std::uint8_t> index = session_.sprite.DecodedIndex;
     if (!index || !commands_.OfferToSave(EditorCommands::Before::Export, Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -43,13 +42,11 @@ void frmKestrel::mnuExportSheet_Click() {
     } else {
         Confirm(1853);
     }
-    ShowState();
 }
 
 void frmKestrel::mnuImportSheet_Click() {
     const std::optional<std::uint8_t> index = session_.sprite.DecodedIndex;
     if (!index || !commands_.OfferToSave(EditorCommands::Before::Import, Fields())) {
-        ShowState();
         return;
     }
     clsCommonDialog dialog(backends_.files);
@@ -68,7 +65,6 @@ void frmKestrel::mnuImportSheet_Click() {
     }
     const Answer palette = Ask(Message{Message::Icon::Warning, question}, Buttons::YesNo);
     if (!commands_.ConfirmRomUnchanged(Fields())) {
-        ShowLoadedSprite();
         return;
     }
     const SpriteFrames frames = LoadSpriteFrames(session_, *index);

@@ -8,7 +8,7 @@ namespace {
 using CanvasEvents = test::EditorTest;
 
 TEST_F(CanvasEvents, LeftClickPaintsOnceIntoTheHistoryAndRedrawsThreeTimes) {
-    session.sprite.SelectedTile = 5;
+    SelectTile(1, 2);
     PickColour(9);
     Hover(2, 3);
     editor.CanvasMouseDown(kLeftButton, Middle(2), Middle(3));
@@ -67,7 +67,7 @@ TEST_F(CanvasEvents, DragOutOfTheCanvasPaintsNothingOutsideAndTheReleaseOutsideN
     EXPECT_FALSE(editor.UndoEnabled()) << "the release outside skips the enabling rule";
     EXPECT_EQ(editor.History().UndoPos(), 1);
     EXPECT_EQ(views.Count(View::picViewSprite), 0);
-    EXPECT_EQ(views.Count(View::picEditTile), tileDraws + 1) << "only the click's redraw";
+    EXPECT_EQ(views.Count(View::picEditTile), tileDraws) << "nothing painted, nothing redrawn";
     // Column 8 of row 3 would be the first pixel of row 4: neither it nor any other changed.
     for (std::size_t i = 0; i < session.sprite.PixelCount(); ++i) {
         ASSERT_EQ(session.sprite.Pixels[i], i == 7 + 3 * 8 ? 2 : 0) << i;
@@ -167,7 +167,7 @@ TEST_F(CanvasEvents, FrameWithoutTilesTakesEveryEventSafely) {
     editor.Undo();
     editor.DrawSprite();
     EXPECT_TRUE(views.images.empty());
-    EXPECT_EQ(session.sprite.SelectedTile, 0);
+    EXPECT_EQ(editor.SelectedTile(), 0);
     EXPECT_EQ(editor.History().UndoPos(), 0);
 }
 
@@ -181,7 +181,8 @@ TEST_F(CanvasEvents, FastDragPaintsEveryCellOnTheLine) {
     Hover(7, 7, kLeftButton);
     editor.CanvasMouseUp(kLeftButton, Middle(7), Middle(7));
     EXPECT_EQ(editor.History().UndoPos(), 8);
-    EXPECT_EQ(views.Count(View::picViewSprite), 3) << "one redraw per delivered move";
+    EXPECT_EQ(views.Count(View::picViewSprite), 2)
+        << "one redraw per delivered move; the release paints the same colour, nothing to draw";
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             ASSERT_EQ(Cell(x, y), x == y ? 8 : 0) << x << ',' << y;

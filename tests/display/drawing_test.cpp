@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/color.h"
 #include "display/recording_views.h"
 
@@ -22,8 +24,9 @@ TEST(DrawSprite, WritesTheFrameRowMajorFromTileMajorPixels) {
         sprite.Pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 64) % 16);
     }
     sprite.Pixels[209] = 11;
+    std::vector<std::int32_t> screen(sprite.Pixels.size(), 0);
     RecordingViews views;
-    DrawSprite(sprite, views);
+    DrawSprite(sprite, screen, views);
 
     ASSERT_EQ(views.images.size(), 1u);
     const test::DrawnImage& image = views.images[0];
@@ -36,11 +39,11 @@ TEST(DrawSprite, WritesTheFrameRowMajorFromTileMajorPixels) {
         for (int x = 0; x < 16; ++x) {
             const int element = ((y / 8) * 2 + x / 8) * 64 + (y % 8) * 8 + x % 8;
             const std::int32_t expected = Dib(sprite, sprite.Pixels[element]);
-            ASSERT_EQ(sprite.SpriteBits[y * 16 + x], expected) << x << ", " << y;
+            ASSERT_EQ(screen[y * 16 + x], expected) << x << ", " << y;
             ASSERT_EQ(image.pixels[y * 16 + x], expected) << x << ", " << y;
         }
     }
-    EXPECT_EQ(sprite.SpriteBits[512], 0) << "the extra element stays untouched";
+    EXPECT_EQ(screen[512], 0) << "the extra element stays untouched";
 }
 
 TEST(DrawPalette, SwatchesRunTwoPerRowFromTopLeft) {
@@ -68,9 +71,8 @@ TEST(DrawTile, ShowsTheSelectedTileOnly) {
     for (std::size_t i = 0; i < 64; ++i) {
         sprite.Pixels[3 * 64 + i] = static_cast<std::uint8_t>(i % 16);
     }
-    sprite.SelectedTile = 3;
     RecordingViews views;
-    DrawTile(sprite, views);
+    DrawTile(sprite, 3, views);
 
     ASSERT_EQ(views.images.size(), 1u);
     const test::DrawnImage& image = views.images[0];
@@ -88,7 +90,7 @@ TEST(Drawing, DrawsOnlyWhatTheBuffersHoldWhole) {
     struct Case {
         const char* what;
         std::int32_t columns, rows, selectedTile;
-        std::size_t pixels, spriteBits;  // buffer sizes, 0 for N + 1
+        std::size_t pixels, screen;  // buffer sizes, 0 for N + 1
         bool badPixel;
         bool tileDrawn, spriteDrawn;
     };
@@ -99,7 +101,7 @@ TEST(Drawing, DrawsOnlyWhatTheBuffersHoldWhole) {
         {"tile past the frame", 2, 2, 4, 0, 0, false, false, true},
         {"negative tile", 2, 2, -1, 0, 0, false, false, true},
         {"Pixels without its extra element", 2, 2, 0, 256, 0, false, false, false},
-        {"SpriteBits too short", 2, 2, 0, 0, 255, false, true, false},
+        {"screen buffer too short", 2, 2, 0, 0, 255, false, true, false},
         {"pixel value 16 in the tile", 2, 2, 0, 0, 0, true, false, false},
     };
     for (const Case& c : cases) {
@@ -108,16 +110,13 @@ TEST(Drawing, DrawsOnlyWhatTheBuffersHoldWhole) {
         if (c.pixels != 0) {
             sprite.Pixels.resize(c.pixels);
         }
-        if (c.spriteBits != 0) {
-            sprite.SpriteBits.resize(c.spriteBits);
-        }
+        std::vector<std::int32_t> screen(c.screen != 0 ? c.screen : sprite.Pixels.size());
         if (c.badPixel) {
             sprite.Pixels[5] = 16;
         }
-        sprite.SelectedTile = c.selectedTile;
         RecordingViews views;
-        DrawTile(sprite, views);
-        DrawSprite(sprite, views);
+        DrawTile(sprite, c.selectedTile, views);
+        DrawSprite(sprite, screen, views);
         EXPECT_EQ(views.Count(View::picEditTile), c.tileDrawn ? 1 : 0) << c.what;
         EXPECT_EQ(views.Count(View::picViewSprite), c.spriteDrawn ? 1 : 0) << c.what;
     }

@@ -1,4 +1,5 @@
 #include "display/editor_commands.h"
+#include "display/document_access.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -51,11 +52,11 @@ constexpr std::int32_t kWindowColour = 0x00F0E0D0;
 // its ROM with.
 struct CommandsOnADocument {
     SpriteDocument document;
-    RomSession& session = document.session;
+    RomSession& session = DocumentAccess::Session(document);
     NullViews views;
     SpriteEditor editor{document, views, kWindowColour};
     ScriptedPrompt prompt;
-    EditorCommands commands{session, editor, StringTable::English(), prompt, kWindowColour};
+    EditorCommands commands{document, editor, StringTable::English(), prompt, kWindowColour};
     NavigatorFields fields;
 };
 

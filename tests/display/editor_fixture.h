@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display/color.h"
+#include "display/document_access.h"
 #include "display/recording_views.h"
 #include "display/sprite_editor.h"
 
@@ -30,16 +31,22 @@ class EditorTest : public ::testing::Test {
         editor.PaletteMouseMove(0, Middle(index % 2), Middle(index / 2));
         editor.PaletteClick();
     }
+    // Selects the canvas's tile as a click on the sprite view does, and forgets what it drew.
+    void SelectTile(int column, int row) {
+        editor.ViewSpriteMouseMove(0, Middle(column), Middle(row));
+        editor.ViewSpriteClick();
+        views.images.clear();
+    }
     std::uint8_t& Cell(int cx, int cy) {
         return session.sprite
-            .Pixels[static_cast<std::size_t>(session.sprite.SelectedTile * 64 + cx + cy * 8)];
+            .Pixels[static_cast<std::size_t>(editor.SelectedTile() * 64 + cx + cy * 8)];
     }
     std::int32_t Rgb(std::uint8_t index) const {
         return GbaColorToRgb(session.sprite.Palette[index]);
     }
 
     SpriteDocument document{FrameSession(2, 4)};
-    RomSession& session = document.session;
+    RomSession& session = DocumentAccess::Session(document);
     RecordingViews views;
     SpriteEditor editor{document, views, kWindowColour};
 };

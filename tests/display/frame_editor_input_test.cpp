@@ -95,7 +95,7 @@ TEST_F(FrameEditorTest, DragPaintsTheLineAcrossTilesAsOneEntry) {
     EXPECT_TRUE(session.Changed);
     EXPECT_TRUE(editor.UndoEnabled());
     EXPECT_EQ(editor.History().UndoPos(), 1);
-    EXPECT_EQ(session.sprite.SelectedTile, 0);
+    EXPECT_EQ(editor.SelectedTile(), 0);
     EXPECT_EQ(Rows(0, 2),
               "0000006666660000\n"
               "0000000000060000\n"

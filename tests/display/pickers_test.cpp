@@ -1,5 +1,7 @@
 // Choosing the canvas's tile in the sprite view and the painting colour in the palette picker.
 
+#include <functional>
+
 #include "display/editor_fixture.h"
 
 namespace kestrel {
@@ -19,7 +21,7 @@ TEST_F(Pickers, SpriteViewClickSelectsTheTileAndEmptiesTheHistory) {
         editor.ViewSpriteClick();
         EXPECT_EQ(editor.ViewTileX(), 1);
         EXPECT_EQ(editor.ViewTileY(), 2);
-        EXPECT_EQ(session.sprite.SelectedTile, 5);
+        EXPECT_EQ(editor.SelectedTile(), 5);
         EXPECT_EQ(editor.SelectedTileLeft(), 16);
         EXPECT_EQ(editor.SelectedTileTop(), 32);
         EXPECT_EQ(editor.History().UndoPos(), 0);
@@ -47,7 +49,7 @@ TEST_F(Pickers, SpriteViewNeverSelectsATileOutsideTheFrame) {
         editor.ViewSpriteMouseMove(kLeftButton, c.x, c.y);
         session = test::FrameSession(c.columnsAtClick, c.rowsAtClick);
         editor.ViewSpriteClick();
-        EXPECT_EQ(session.sprite.SelectedTile, c.tile) << c.x << ", " << c.y;
+        EXPECT_EQ(editor.SelectedTile(), c.tile) << c.x << ", " << c.y;
     }
 }
 
@@ -88,6 +90,44 @@ TEST_F(Pickers, DrawPaletteKeepsTheConvertedColours) {
     for (std::size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(editor.PaletteBits()[i], GbaColorToDib(session.sprite.Palette[i])) << i;
     }
+}
+
+// What the window shows of the canvas's own state it learns from the editor, never by asking
+// after a command: each change of the tile, the colour or the Mouse Over swatch is told, also
+// when another view or a colour edit made it.
+TEST_F(Pickers, EveryChangeOfTheShownStateIsToldToTheWindow) {
+    struct Window : EditorViewObserver {
+        void EditorViewChanged() override { ++told; }
+        int told = 0;
+    } window;
+    editor.SetViewObserver(&window);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"tile", [&] { SelectTile(1, 3); }, [&] { return editor.SelectedTileTop() == 48; }},
+        {"swatch under the mouse", [&] { editor.PaletteMouseMove(0, Middle(1), Middle(2)); },
+         [&] { return editor.MouseOverColorSwatch() == Rgb(5); }},
+        {"colour picked", [&] { editor.PaletteClick(); },
+         [&] { return editor.PaletteIndexCaption() == "Index: 05"; }},
+        {"colour from another view", [&] { editor.SelectColour(9); },
+         [&] { return editor.SelectedColorSwatch() == Rgb(9); }},
+        {"colour edited", [&] { document.SetColour(9, 0x7FFF, nullptr); },
+         [&] { return editor.SelectedColorSwatch() == GbaColorToRgb(0x7FFF); }},
+        {"colour reset", [&] { editor.ResetSelectedColor(test::kWindowColour); },
+         [&] { return editor.PaletteIndexCaption() == "Index: 00"; }},
+    };
+    for (const auto& c : cases) {
+        window.told = 0;
+        c.act();
+        EXPECT_TRUE(c.shown()) << c.what;
+        EXPECT_GE(window.told, 1) << c.what;
+    }
+    editor.SetViewObserver(nullptr);
+    window.told = 0;
+    SelectTile(0, 0);
+    EXPECT_EQ(window.told, 0) << "no observer, nobody told";
 }
 
 }  // namespace

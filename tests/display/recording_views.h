@@ -50,7 +50,6 @@ inline RomSession FrameSession(std::int32_t columns, std::int32_t rows) {
     session.sprite.TileColumns = columns;
     session.sprite.TileRows = rows;
     session.sprite.Pixels.assign(n + 1, 0);
-    session.sprite.SpriteBits.assign(n + 1, 0);
     session.sprite.Palette = DistinctPalette();
     return session;
 }

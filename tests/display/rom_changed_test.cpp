@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "display/document_access.h"
 #include "display/editor_commands.h"
 #include "rom/rollback_journal.h"
 #include "support/fixture.h"
@@ -41,11 +42,11 @@ struct Editing {
     SyntheticGame game;
     SyntheticGame::Files files;
     SpriteDocument document;
-    RomSession& session = document.session;
+    RomSession& session = DocumentAccess::Session(document);
     NullViews views;
     OneAnswerPrompt prompt;
     SpriteEditor editor{document, views, 0};
-    EditorCommands commands{session, editor, StringTable::English(), prompt, 0};
+    EditorCommands commands{document, editor, StringTable::English(), prompt, 0};
     NavigatorFields fields;
 
     explicit Editing(bool paint) {

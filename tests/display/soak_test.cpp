@@ -13,6 +13,7 @@
 
 #include "bitmap/bitmap_export.h"
 #include "bitmap/bitmap_import.h"
+#include "display/document_access.h"
 #include "display/editor_commands.h"
 #include "rom/error.h"
 #include "rom/rom_writer.h"
@@ -154,12 +155,12 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
     const UnsyncedFiles unsynced;
 
     SpriteDocument document;
-    RomSession& session = document.session;
+    RomSession& session = DocumentAccess::Session(document);
     session.writes.files = &unsynced;
     NullViews views;
     AnsweringPrompt prompt;
     SpriteEditor editor(document, views, 0);
-    EditorCommands commands(session, editor, StringTable::English(), prompt, 0);
+    EditorCommands commands(document, editor, StringTable::English(), prompt, 0);
     NavigatorFields fields;
     ASSERT_TRUE(commands.OpenRom(files.rom, files.profile, fields));
 
@@ -446,9 +447,9 @@ TEST(Soak, RandomUserSessionsMatchTheModelAfterEveryStep) {
         if (pixels != model.pixels) {
             wrong << "pixels differ; ";
         }
-        if (session.sprite.SelectedTile != model.tile || editor.SelectedColor() != model.colour) {
-            wrong << "tile " << session.sprite.SelectedTile << " colour "
-                  << int{editor.SelectedColor()} << "; ";
+        if (editor.SelectedTile() != model.tile || editor.SelectedColor() != model.colour) {
+            wrong << "tile " << editor.SelectedTile() << " colour " << int{editor.SelectedColor()}
+                  << "; ";
         }
         if (session.Changed != model.changed || editor.UndoEnabled() != model.undoOn ||
             editor.RedoEnabled() != model.redoOn) {

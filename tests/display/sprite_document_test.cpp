@@ -70,16 +70,22 @@ TEST_F(DocumentTest, UndoAndRedoTakeColoursAndPaintBackInOrder) {
 }
 
 // Another view paints through the document: the canvas redraws only for its own tile, the frame
-// view always; the painting view itself is never told of its own change.
+// view always; the painting view is told of its own change too, named as its source.
 TEST_F(DocumentTest, PaintFromAnotherViewRedrawsTheCanvasOnlyForItsTile) {
-    session.sprite.SelectedTile = 3;
-    views.images.clear();
+    SelectTile(1, 1);
+    other.changes.clear();
     ASSERT_TRUE(document.PaintPixel(1 * 64 + 9, 4, &other));
     EXPECT_EQ(views.Count(View::picEditTile), 0);
     EXPECT_EQ(views.Count(View::picViewSprite), 1);
     ASSERT_TRUE(document.PaintPixel(3 * 64 + 9, 4, &other));
     EXPECT_EQ(views.Count(View::picEditTile), 1);
-    EXPECT_TRUE(other.changes.empty());
+    ASSERT_EQ(other.changes.size(), 2u);
+    for (const DocumentChange& change : other.changes) {
+        EXPECT_EQ(change.what, DocumentChange::What::Pixels);
+        EXPECT_EQ(change.source, &other);
+    }
+    EXPECT_EQ(other.changes[0].tile, 1);
+    EXPECT_EQ(other.changes[1].tile, 3);
     EXPECT_FALSE(document.PaintPixel(session.sprite.PixelCount(), 4, &other))
         << "the extra element";
     EXPECT_EQ(document.History().UndoPos(), 2);
@@ -93,7 +99,14 @@ TEST_F(DocumentTest, PaintFromAnotherViewRedrawsTheCanvasOnlyForItsTile) {
     editor.Undo();
     EXPECT_EQ(session.sprite.Pixels[1 * 64 + 9], 0);
     EXPECT_EQ(editor.CanvasX(), 1) << "tile 1 is not the canvas's";
-    EXPECT_EQ(other.Count(DocumentChange::What::Pixels), 2);
+    EXPECT_EQ(other.Count(DocumentChange::What::Pixels), 4);
+    EXPECT_EQ(std::ranges::count_if(other.changes,
+                                    [this](const DocumentChange& c) {
+                                        return c.what == DocumentChange::What::Pixels &&
+                                               c.source != &other && c.source != nullptr;
+                                    }),
+              2)
+        << "the two undos, the editor's own";
 }
 
 // One action's changes, the same pixel twice among them and a colour, go back and forth as one

@@ -140,7 +140,7 @@ class EditingTest : public QObject {
         ClickAt(w.picEditTile, Cell(1, 1));
         QVERIFY(w.mnuUndo.isEnabled());
         ClickAt(w.picViewSprite, QPoint(20, 40));
-        QCOMPARE(w.Session().sprite.SelectedTile, 5);
+        QCOMPARE(w.Editor().SelectedTile(), 5);
         QCOMPARE(w.shpSelectedTile->pos(), QPoint(16, 32));
         QVERIFY(!w.mnuUndo.isEnabled());
         QCOMPARE(CanvasColour(w, 0, 0), PaletteDib(0, WindowGame::PixelAt(0, 0, 5 * 64)));
@@ -150,6 +150,49 @@ class EditingTest : public QObject {
             GbaColorToRgb(static_cast<std::int16_t>(WindowGame::Colour(0, 15))));
         QCOMPARE(w.picMouseOverColor.BackColor(),
                  QColor(screen & 0xFF, (screen >> 8) & 0xFF, (screen >> 16) & 0xFF));
+    }
+
+    // Changes made through the document by any view reach the window's canvas, swatch, Edit
+    // menu and title at once: the window follows what it is told, no command runs here.
+    void windowFollowsTheDocumentWithoutACommand() {
+        OpenedGame o;
+        frmKestrel& w = *o.window;
+        SpriteDocument& document = w.Document();
+        QVERIFY(!w.mnuUndo.isEnabled());
+        QVERIFY(!w.isWindowModified());
+
+        QVERIFY(document.PaintPixel(0, 7, nullptr));
+        document.SetChanged(true, nullptr);
+        document.EnableUndoIfApplied(nullptr);
+        QCOMPARE(CanvasColour(w, 0, 0), PaletteDib(0, 7));
+        QVERIFY(w.mnuUndo.isEnabled());
+        QVERIFY(w.isWindowModified());
+
+        QVERIFY(document.SetColour(0, 0x001F, nullptr));
+        const auto red = static_cast<std::uint32_t>(GbaColorToRgb(0x001F));
+        QCOMPARE(w.picSelectedColor.BackColor(),
+                 QColor(red & 0xFF, (red >> 8) & 0xFF, (red >> 16) & 0xFF));
+
+        document.Undo(nullptr);
+        document.Undo(nullptr);
+        QCOMPARE(CanvasColour(w, 0, 0), PaletteDib(0, WindowGame::PixelAt(0, 0, 0)));
+        QVERIFY(!w.mnuUndo.isEnabled());
+        QVERIFY(w.mnuRedo.isEnabled());
+    }
+
+    // The header labels and the palette field follow a load made through the document, and a
+    // load that fails after reading the header shows that header.
+    void headerFollowsLoadsWithoutACommand() {
+        OpenedGame o;
+        frmKestrel& w = *o.window;
+        QCOMPARE(w.lblSpriteNumber.text(), QString("0"));
+        const QString paletteOfSprite0 = w.txtPaletteNumber.text();
+        QVERIFY(!w.Document().LoadFrame(1, 0, nullptr));
+        QCOMPARE(w.lblSpriteNumber.text(), QString("1"));
+        w.txtPaletteNumber.setText(QStringLiteral("9"));
+        QVERIFY(w.Document().LoadFrame(0, 200, nullptr));
+        QCOMPARE(w.lblSpriteNumber.text(), QString("0"));
+        QCOMPARE(w.txtPaletteNumber.text(), paletteOfSprite0);
     }
 
     void guardedStepSavesOnYesAndNotOnNo() {

@@ -136,7 +136,7 @@ class FrameWindowsTest : public QObject {
 
         // Tile 3 into the canvas, then colour 5.
         ClickAt(w.picViewSprite, QPoint(24, 24));
-        QCOMPARE(w.Session().sprite.SelectedTile, 3);
+        QCOMPARE(w.Editor().SelectedTile(), 3);
         ClickAt(w.picSelectPalette, QPoint(24, 40));
         const QRgb five = Dib(w.Session().sprite.Palette[5]);
         const int p = 3 * 64 + 2 * 8 + 1;  // frame pixel (9, 10)
@@ -152,7 +152,7 @@ class FrameWindowsTest : public QObject {
 
         // Another tile is painted without being selected.
         ClickAt(editor->canvas, FramePixel(*editor, 2, 2));
-        QCOMPARE(w.Session().sprite.SelectedTile, 3);
+        QCOMPARE(w.Editor().SelectedTile(), 3);
         QCOMPARE(o.Pixel(2 * 8 + 2), 5);
 
         w.mnuUndo.trigger();

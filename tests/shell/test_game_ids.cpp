@@ -163,7 +163,7 @@ class GameIdsTest : public QObject {
                  QStringLiteral("%1").arg(s.game.MovedHeaderOffset(), 8, 16, QChar('0')).toUpper());
 
         // Unsaved paint: the question of a step comes first; No keeps the ROM as it was.
-        w.Session().Changed = true;
+        w.Document().SetChanged(true, nullptr);
         s.user.answers.push_back(Answer::No);
         const auto before = ReadBytes(s.files.rom);
         const QRect cell = list->grdSprites.visualRect(list->model.index(2, 0));
