@@ -12,6 +12,8 @@
 
 #include "display/color.h"
 #include "display/drawing.h"
+#include "shell/tool_pictures.h"
+#include "shell/window_placement.h"
 
 namespace kestrel {
 
@@ -25,6 +27,8 @@ constexpr qreal kOnionOpacity = 0.3;
 constexpr int kCheckerSquare = 8;
 // The canvas's room on the smallest screens, below which the frame scrolls.
 constexpr int kMinFrameSide = 64;
+// Below this the frame opens larger, over the main window, rather than beside it.
+constexpr int kMinBesideSide = 256;
 // The clipboard's own form of a block (BlockBytes), pasted as it is.
 const QString kIndicesMime = QStringLiteral("application/x-kestrel-indices");
 
@@ -69,7 +73,6 @@ FrameCanvas::FrameCanvas(QWidget* parent, FrameEditorInput& input, const SpriteD
     setObjectName(QStringLiteral("canvas"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::CrossCursor);
 }
 
 QRgb FrameCanvas::Colour(std::uint8_t index) const {
@@ -88,6 +91,23 @@ void FrameCanvas::SetNeighbours(QImage previous, QImage next) {
     previous_ = std::move(previous);
     next_ = std::move(next);
     update();
+}
+
+void FrameCanvas::SetToolCursor(const QCursor& cursor) {
+    toolCursor_ = cursor;
+    overSelection_ = false;
+    setCursor(toolCursor_);
+    ShowCursor();
+}
+
+void FrameCanvas::ShowCursor() {
+    const auto selection = input_.Selection();
+    const bool over =
+        input_.Tool() == FrameTool::Select && hover_ && selection && selection->Contains(*hover_);
+    if (over != overSelection_) {
+        overSelection_ = over;
+        setCursor(over ? QCursor(Qt::SizeAllCursor) : toolCursor_);
+    }
 }
 
 void FrameCanvas::Rebuild() {
@@ -260,6 +280,7 @@ void FrameCanvas::mouseMoveEvent(QMouseEvent* event) {
     input_.MouseMove(ButtonsCode(event->buttons()), static_cast<float>(p.x()),
                      static_cast<float>(p.y()), ModifiersCode(event->modifiers()));
     hover_ = input_.PixelAt(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    ShowCursor();
     AfterInput();
 }
 
@@ -304,14 +325,20 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     scroller.setObjectName(QStringLiteral("scroller"));
     scroller.setWidget(&canvas);
     scroller.setAlignment(Qt::AlignCenter);
+    scroller.viewport()->installEventFilter(this);
     lblStatus.setObjectName(QStringLiteral("lblStatus"));
     lblZoom.setObjectName(QStringLiteral("lblZoom"));
     const auto text = [&](std::uint16_t id) { return QString::fromStdString(strings_.Text(id)); };
 
+    // Pictures, with the names and keys as tool tips: the bar stays narrow enough for the window
+    // to open beside the main window.
+    toolBar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar.setIconSize(QSize(kToolIconSide, kToolIconSide));
     for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
         const ToolKey& k = kToolKeys[i];
-        QAction* action = toolBar.addAction(text(static_cast<std::uint16_t>(1901 + i)) +
-                                            QStringLiteral(" (%1)").arg(k.key));
+        QAction* action =
+            toolBar.addAction(ToolIcon(k.tool), text(static_cast<std::uint16_t>(1901 + i)) +
+                                                    QStringLiteral(" (%1)").arg(k.key));
         action->setShortcut(QKeySequence(QString(QChar(k.key))));
         action->setCheckable(true);
         toolGroup_.addAction(action);
@@ -335,17 +362,22 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     });
     viewBar.addWidget(&lblZoom);
     viewBar.addSeparator();
+    viewBar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    viewBar.setIconSize(QSize(kToolIconSide, kToolIconSide));
     const struct {
         QAction*& action;
+        ViewLayer layer;
         std::uint16_t id;
         bool on;
         QKeySequence key;
-    } layers[] = {{actPixelGrid, 1910, true, {}},
-                  {actTileGrid, 1911, true, {}},
-                  {actCheckerboard, 1912, false, {}},
-                  {actOnionSkin, 1913, false, QKeySequence(Qt::Key_O)}};
+    } layers[] = {{actPixelGrid, ViewLayer::PixelGrid, 1910, true, {}},
+                  {actTileGrid, ViewLayer::TileGrid, 1911, true, {}},
+                  {actCheckerboard, ViewLayer::Checkerboard, 1912, false, {}},
+                  {actOnionSkin, ViewLayer::OnionSkin, 1913, false, QKeySequence(Qt::Key_O)}};
     for (const auto& layer : layers) {
-        layer.action = viewBar.addAction(text(layer.id));
+        const QString key =
+            layer.key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(layer.key.toString());
+        layer.action = viewBar.addAction(LayerIcon(layer.layer), text(layer.id) + key);
         layer.action->setCheckable(true);
         layer.action->setChecked(layer.on);
         layer.action->setShortcut(layer.key);
@@ -383,6 +415,8 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     stripScroller.setWidget(&strip);
     stripScroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stripScroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The strip scrolls: its length does not widen the window.
+    stripScroller.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout_.addWidget(&stripScroller);
     layout_.addWidget(&swatches);
     layout_.addWidget(&lblStatus);
@@ -407,8 +441,7 @@ FrameEditor::FrameEditor(QWidget* owner, SpriteDocument& document, SpriteEditor&
     ShowFrames();
     setWindowTitle(Title());
     fitSide_ = FitSide(owner);
-    FitToSide();
-    Rezoomed();
+    OpenFitted();
 }
 
 int FrameEditor::FitSide(const QWidget* owner) const {
@@ -422,13 +455,25 @@ int FrameEditor::FitSide(const QWidget* owner) const {
                        6 * layout_.spacing() + layout_.contentsMargins().top() +
                        layout_.contentsMargins().bottom() + 40;
     const QRect free = screen->availableGeometry();
-    return std::clamp(std::min(free.height() - around, free.width() - 40), kMinFrameSide,
-                      kFrameFitSide);
+    int side = std::min(free.height() - around, free.width() - 40);
+    // Narrow enough to open beside the main window, unless that leaves too small a view.
+    if (owner != nullptr) {
+        const int beside = RoomBeside(*owner) - layout_.contentsMargins().left() -
+                           layout_.contentsMargins().right() - 16;
+        if (beside >= kMinBesideSide) {
+            side = std::min(side, beside);
+        }
+    }
+    return std::clamp(side, kMinFrameSide, kFrameFitSide);
 }
 
-void FrameEditor::FitToSide() {
+void FrameEditor::OpenFitted() {
+    fitting_ = false;
     input_.FitInto(fitSide_, fitSide_);
     input_.SetZoom(std::max(input_.Zoom(), kMinFrameZoom));
+    Rezoomed();
+    // The window has its size for the frame; from now on the frame follows the window's.
+    fitting_ = true;
 }
 
 FrameEditor::~FrameEditor() {
@@ -466,6 +511,7 @@ void FrameEditor::ShowTool() {
     for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
         toolActions[i]->setChecked(kToolKeys[i].tool == input_.Tool());
     }
+    canvas.SetToolCursor(ToolCursor(input_.Tool()));
 }
 
 void FrameEditor::ShowLayers() {
@@ -515,16 +561,19 @@ void FrameEditor::Rezoomed() {
 
 void FrameEditor::Fit() {
     fitting_ = true;
-    const QSize area = scroller.viewport()->size() - QSize(2, 2);
+    // Less the closing grid line.
+    const QSize area = scroller.viewport()->size() - QSize(1, 1);
     input_.FitInto(area.width(), area.height());
     Rezoomed();
 }
 
-void FrameEditor::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (fitting_) {
+bool FrameEditor::eventFilter(QObject* watched, QEvent* event) {
+    // The view's own size, once the window's layout has given it: the window's resize comes
+    // before its children are laid out on the first show.
+    if (watched == scroller.viewport() && event->type() == QEvent::Resize && fitting_) {
         Fit();
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrameEditor::ZoomIn() {
@@ -628,10 +677,10 @@ void FrameEditor::DocumentChanged(const DocumentChange& change) {
             ShowSelectionKeys();
             if (canvas.FrameImageAt1x().size() != QSize(FrameSize(document_.Session().sprite).x,
                                                         FrameSize(document_.Session().sprite).y)) {
-                FitToSide();
-                fitting_ = false;
+                OpenFitted();
+            } else {
+                Rezoomed();
             }
-            Rezoomed();
             ShowFrames();
             setWindowTitle(Title());
             break;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
 #include <QLabel>
 #include <QScrollArea>
 #include <QShortcut>
@@ -47,6 +48,8 @@ class FrameCanvas : public QWidget {
     void SetLayers(const CanvasLayers& layers);
     // The frames before and after the current one, for the onion skin; null images for none.
     void SetNeighbours(QImage previous, QImage next);
+    // The tool's cursor; over a selection the Select tool shows that a drag moves it.
+    void SetToolCursor(const QCursor& cursor);
 
   signals:
     // After every mouse event the input handled: the status line and the main window follow.
@@ -65,6 +68,7 @@ class FrameCanvas : public QWidget {
     QRgb Colour(std::uint8_t index) const;
     // Where the preview, the selection and the hover mark lie now, in the canvas's pixels.
     QRect OverlayRect() const;
+    void ShowCursor();
 
     FrameEditorInput& input_;
     const SpriteDocument& document_;
@@ -74,6 +78,8 @@ class FrameCanvas : public QWidget {
     CanvasLayers layers_;
     std::optional<GridCell> hover_;
     QRect overlay_;
+    QCursor toolCursor_;
+    bool overSelection_ = false;
 };
 
 class FrameEditor : public QWidget, private DocumentObserver {
@@ -124,7 +130,7 @@ class FrameEditor : public QWidget, private DocumentObserver {
     void PasteRefused(const QString& text);
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void DocumentChanged(const DocumentChange& change) override;
@@ -133,7 +139,8 @@ class FrameEditor : public QWidget, private DocumentObserver {
     // The square the frame opens in: 512 x 512, or less where the screen of `owner` has no
     // room for it and the rest of the window.
     int FitSide(const QWidget* owner) const;
-    void FitToSide();
+    // The frame at the zoom that fits it into that square, the window sized for it; then Fit.
+    void OpenFitted();
     void ShowLayers();
     void ShowTool();
     void ShowSelectionKeys();
@@ -149,7 +156,7 @@ class FrameEditor : public QWidget, private DocumentObserver {
     QActionGroup toolGroup_{this};
     std::vector<QAction*> selectionKeys_;
     QVBoxLayout layout_{this};
-    // Fit was chosen last: the zoom follows the window's size.
+    // Fit is on from the opening until a zoom is chosen: the zoom follows the window's size.
     bool fitting_ = false;
     int fitSide_ = kFrameFitSide;
     QShortcut zoomInKey_{QKeySequence(Qt::CTRL | Qt::Key_Equal), this};

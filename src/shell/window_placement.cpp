@@ -59,6 +59,12 @@ QRect ChooseWindowPlace(QSize frame, const QRect& available, std::optional<QRect
     return Inside(QRect(saved.value_or(available.topLeft()), frame), available);
 }
 
+int RoomBeside(const QWidget& anchor) {
+    const QRect free = ScreenOf(&anchor)->availableGeometry();
+    const QRect a = anchor.frameGeometry();
+    return std::max({free.right() - a.right() - kGap, a.left() - free.left() - kGap, 0});
+}
+
 void PlaceWindow(QWidget& window, const QWidget* anchor, const std::vector<const QWidget*>& avoid,
                  std::optional<QPoint> saved) {
     // A kept place names its own screen, when it lies on one.
@@ -73,10 +79,14 @@ void PlaceWindow(QWidget& window, const QWidget* anchor, const std::vector<const
                     framed.geometry().top() - framed.frameGeometry().top(),
                     framed.frameGeometry().right() - framed.geometry().right(),
                     framed.frameGeometry().bottom() - framed.geometry().bottom());
-    // A window never shown has no frame yet: room for a usual title bar and border, so that the
-    // whole window still fits once the window manager frames it.
-    if (!framed.isVisible() && border.isNull()) {
-        border = kUnknownBorder;
+    // A window never shown has no frame yet: room for at least a usual title bar and border, so
+    // that the whole window still fits once the window manager frames it. The anchor's own is
+    // not enough: managers give a resizable window a grip that a fixed-size one lacks.
+    if (!window.isVisible()) {
+        border = QMargins(std::max(border.left(), kUnknownBorder.left()),
+                          std::max(border.top(), kUnknownBorder.top()),
+                          std::max(border.right(), kUnknownBorder.right()),
+                          std::max(border.bottom(), kUnknownBorder.bottom()));
     }
     const QSize frame = window.size().grownBy(border);
     std::vector<QRect> others;

@@ -18,6 +18,10 @@ namespace kestrel {
 QRect ChooseWindowPlace(QSize frame, const QRect& available, std::optional<QRect> anchor,
                         const std::vector<QRect>& avoid = {}, std::optional<QPoint> saved = {});
 
+// The width of the widest frame that fits beside `anchor` (right or left of it, apart as
+// PlaceWindow puts it) on its screen's available area; 0 for none.
+int RoomBeside(const QWidget& anchor);
+
 // Moves a top-level `window` by that rule on the screen of `anchor` (or its own), beside
 // `anchor` and clear of the other windows in `avoid`. Before the window is first shown its frame
 // is not known yet: it is taken as the anchor's, around the window's size.

@@ -1,5 +1,7 @@
 #include "support_canvas.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace kestrel::test {
@@ -22,6 +24,12 @@ void MoveTo(QWidget& box, QPoint at) {
 void ClickAt(QWidget& box, QPoint at, Qt::MouseButton button) {
     MoveTo(box, at);
     QTest::mouseClick(&box, button, {}, at);
+}
+
+void HoverAt(QWidget& box, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, box.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&box, &move);
 }
 
 void Drag(QWidget& box, const std::vector<QPoint>& path) {

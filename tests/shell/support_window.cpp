@@ -46,8 +46,11 @@ std::unique_ptr<frmKestrel> ShowWindow(ScriptedUser& user) {
     return window;
 }
 
-OpenedGame::OpenedGame() {
+OpenedGame::OpenedGame(MessageBoxBackend answer) {
     ShellBackends backends = user.Backends();
+    if (answer) {
+        backends.messages = std::move(answer);
+    }
     backends.programFolder = game.Folder();
     window = std::make_unique<frmKestrel>(StringTable::English(), backends);
     window->show();

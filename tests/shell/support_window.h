@@ -33,7 +33,8 @@ struct OpenedGame {
     ScriptedUser user;
     std::unique_ptr<frmKestrel> window;
 
-    OpenedGame();
+    // `answer` replaces the scripted message boxes when given (real ones, say).
+    explicit OpenedGame(MessageBoxBackend answer = {});
     // Tile-major pixel p of the frame in the editor.
     std::uint8_t Pixel(int p) const { return window->Session().sprite.Pixels.at(p); }
     // The frame's tile bytes as the ROM file holds them now.

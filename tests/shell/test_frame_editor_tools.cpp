@@ -29,7 +29,10 @@ FrameEditor* OpenEditor(OpenedGame& o) {
     FrameEditor* editor = w.FrameEditorWindow();
     if (editor != nullptr) {
         editor->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor)) {
+        // The window system's activation comes first, the application's active window after:
+        // the keys go by the latter.
+        if (!QTest::qWaitForWindowActive(editor) ||
+            !QTest::qWaitFor([editor] { return QApplication::activeWindow() == editor; })) {
             return nullptr;
         }
     }
@@ -124,6 +127,98 @@ class FrameEditorToolsTest : public QObject {
         o.user.answers.push_back(Answer::No);
     }
 
+    // Each tool has a cursor of its own: cross hairs that meet at the hot spot, left open there
+    // so the pixel the tool will change stays visible; the hover square marks it too. Over a
+    // selection the Select tool's cursor is the move cursor.
+    void eachToolHasACursorPointingAtThePixelItChanges() {
+        OpenedGame o;
+        FrameEditor* editor = OpenEditor(o);
+        QVERIFY(editor != nullptr);
+        std::vector<QImage> seen;
+        for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
+            QTest::keyClick(editor, Qt::Key(kToolKeys[i].key));
+            QCOMPARE(editor->Input().Tool(), kToolKeys[i].tool);
+            const QCursor cursor = editor->canvas.cursor();
+            QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+            const QImage picture = cursor.pixmap().toImage();
+            const QPoint hot = cursor.hotSpot();
+            QCOMPARE(qAlpha(picture.pixel(hot)), 0);
+            for (const QPoint hair : {QPoint(0, 4), QPoint(0, -4), QPoint(4, 0), QPoint(-4, 0)}) {
+                QCOMPARE(picture.pixel(hot + hair), qRgb(0, 0, 0));
+            }
+            QVERIFY2(std::ranges::find(seen, picture) == seen.end(),
+                     QByteArray(1, kToolKeys[i].key));
+            seen.push_back(picture);
+        }
+        const auto hover = [&](int x, int y) {
+            HoverAt(editor->canvas, FramePixel(*editor, x, y));
+        };
+        hover(3, 4);
+        const QImage shown = editor->canvas.grab().toImage();
+        const int zoom = editor->Input().Zoom();
+        QCOMPARE(shown.pixel(3 * zoom, 4 * zoom), qRgb(255, 255, 255));
+        QCOMPARE(shown.pixel(3 * zoom + 1, 4 * zoom + 1), qRgb(0, 0, 0));
+
+        // Over a selection the Select tool shows that a drag moves it.
+        QTest::keyClick(editor, Qt::Key_M);
+        ClickAt(editor->canvas, FramePixel(*editor, 5, 5));
+        QCOMPARE(editor->Input().Selection(), std::optional(FrameRect{5, 5, 1, 1}));
+        hover(5, 5);
+        QCOMPARE(editor->canvas.cursor().shape(), Qt::SizeAllCursor);
+        hover(6, 5);
+        QCOMPARE(editor->canvas.cursor().shape(), Qt::BitmapCursor);
+        QTest::keyClick(editor, Qt::Key_Right);  // the selection comes to the mouse
+        QCOMPARE(editor->canvas.cursor().shape(), Qt::SizeAllCursor);
+    }
+
+    // The bars, the strip and the swatches leave the window narrow enough to open beside a main
+    // window centred on a screen 1600 pixels wide, with room for the frames' borders.
+    void theEditorIsNarrowEnoughToOpenBesideTheMainWindow() {
+        OpenedGame o;
+        FrameEditor* editor = OpenEditor(o);
+        QVERIFY(editor != nullptr);
+        const int beside = (1600 - o.window->frameGeometry().width()) / 2 - 8 - 8;
+        QVERIFY2(editor->width() <= beside, qPrintable(QString::number(editor->width())));
+        QVERIFY(editor->minimumSizeHint().width() <= beside);
+    }
+
+    // The frame fills the window as it opens and follows a resize until a zoom is chosen; Fit
+    // makes it follow again. The zoom shown follows.
+    void theZoomFollowsTheWindowUntilAZoomIsChosen() {
+        OpenedGame o;
+        FrameEditor* editor = OpenEditor(o);
+        QVERIFY(editor != nullptr);
+        // The largest zoom step at which the 16 x 32 frame and its closing grid line fit the view.
+        const auto fitted = [&] {
+            const QSize view = editor->scroller.viewport()->size();
+            const int zoom = editor->Input().Zoom();
+            const int larger = ZoomInStep(zoom);
+            return 16 * zoom < view.width() && 32 * zoom < view.height() &&
+                   (larger == zoom || 16 * larger >= view.width() || 32 * larger >= view.height());
+        };
+        QVERIFY(fitted());
+        const int opened = editor->Input().Zoom();
+        const QSize size = editor->size();
+        const QSize smaller = size - QSize(0, 32 * 5);
+        QTRY_VERIFY(editor->minimumHeight() <= smaller.height());
+        editor->resize(smaller);
+        QTRY_VERIFY(editor->Input().Zoom() < opened);
+        QVERIFY(fitted());
+        QCOMPARE(editor->lblZoom.text(), QString("%1%").arg(editor->Input().Zoom() * 100));
+
+        QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier);
+        const int chosen = editor->Input().Zoom();
+        QVERIFY(chosen < opened);
+        editor->resize(size);
+        QTRY_COMPARE(editor->size(), size);
+        QCOMPARE(editor->Input().Zoom(), chosen);
+        editor->actFit->trigger();
+        QCOMPARE(editor->Input().Zoom(), opened);
+        editor->resize(smaller);
+        QTRY_VERIFY(editor->Input().Zoom() < opened);
+        QVERIFY(fitted());
+    }
+
     // A copy puts the block on the system clipboard as an image in the sprite's colours with
     // index 0 transparent; an image of another program is pasted by colour, and refused naming
     // the first pixel whose colour the palette lacks.
@@ -134,6 +229,7 @@ class FrameEditorToolsTest : public QObject {
         QVERIFY(editor != nullptr);
         const LoadedSprite& sprite = w.Session().sprite;
         QTest::keyClick(editor, Qt::Key_E);
+        QCOMPARE(editor->Input().Tool(), FrameTool::Eraser);
         ClickAt(editor->canvas, FramePixel(*editor, 0, 0));
         QCOMPARE(FramePixelIndexAt(w, 0, 0), 0);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
