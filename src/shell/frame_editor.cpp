@@ -511,7 +511,7 @@ void FrameEditor::ShowTool() {
     for (std::size_t i = 0; i < std::size(kToolKeys); ++i) {
         toolActions[i]->setChecked(kToolKeys[i].tool == input_.Tool());
     }
-    canvas.SetToolCursor(ToolCursor(input_.Tool()));
+    canvas.SetToolCursor(ToolCursor(input_.Tool(), canvas.devicePixelRatioF()));
 }
 
 void FrameEditor::ShowLayers() {

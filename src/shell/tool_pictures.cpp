@@ -1,8 +1,10 @@
 #include "shell/tool_pictures.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QtMath>
 
 namespace kestrel {
 
@@ -126,8 +128,11 @@ void DrawLayer(QPainter& painter, ViewLayer layer) {
     }
 }
 
-QPixmap Blank(int side) {
-    QPixmap picture(side, side);
+// A transparent square of `side` window pixels, `ratio` screen pixels each.
+QPixmap Blank(int side, qreal ratio = 1) {
+    const int pixels = qCeil(side * ratio);
+    QPixmap picture(pixels, pixels);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     return picture;
 }
@@ -151,8 +156,8 @@ QIcon ToolIcon(FrameTool tool) {
     return IconDrawnBy([tool](QPainter& painter) { DrawTool(painter, tool); });
 }
 
-QCursor ToolCursor(FrameTool tool) {
-    QPixmap picture = Blank(kCursorSide);
+QCursor ToolCursor(FrameTool tool, qreal devicePixelRatio) {
+    QPixmap picture = Blank(kCursorSide, devicePixelRatio);
     QPainter painter(&picture);
     // Cross hairs with a gap where they meet: the pixel itself stays visible.
     const int c = kToolCursorHotSpot.x();
@@ -165,7 +170,12 @@ QCursor ToolCursor(FrameTool tool) {
     painter.translate(kCursorToolAt);
     DrawTool(painter, tool);
     painter.end();
-    return QCursor(picture, kToolCursorHotSpot.x(), kToolCursorHotSpot.y());
+    // Qt's X11 plugin hands the hot spot to the X server as it is, in the picture's own pixels;
+    // the other platforms convert it from the window's pixels themselves.
+    const qreal spotScale =
+        QGuiApplication::platformName() == QLatin1String("xcb") ? devicePixelRatio : 1;
+    const QPoint spot = (QPointF(kToolCursorHotSpot) * spotScale).toPoint();
+    return QCursor(picture, spot.x(), spot.y());
 }
 
 }  // namespace kestrel

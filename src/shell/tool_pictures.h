@@ -12,14 +12,16 @@ namespace kestrel {
 
 // The tool's picture in a square of kToolIconSide pixels.
 QIcon ToolIcon(FrameTool tool);
-QCursor ToolCursor(FrameTool tool);
+// Drawn in screen pixels at `devicePixelRatio` (the canvas's screen), so that it keeps its size
+// beside the rest of the window on a scaled screen.
+QCursor ToolCursor(FrameTool tool, qreal devicePixelRatio);
 
 // What the view bar's toggles add to the canvas.
 enum class ViewLayer { PixelGrid, TileGrid, Checkerboard, OnionSkin };
 QIcon LayerIcon(ViewLayer layer);
 
 inline constexpr int kToolIconSide = 16;
-// Where the cross hairs meet in the cursor's picture.
+// Where the cross hairs meet in the cursor's picture, in the window's pixels.
 inline constexpr QPoint kToolCursorHotSpot(7, 7);
 
 }  // namespace kestrel

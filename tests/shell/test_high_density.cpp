@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "shell/tool_pictures.h"
 #include "support_window.h"
 
 using namespace kestrel;
@@ -100,6 +101,34 @@ class HighDensityTest : public QObject {
                                 .arg(free.width())
                                 .arg(free.height())));
         QVERIFY(editor->Input().Zoom() < 16);
+        o.user.answers.push_back(Answer::No);
+    }
+
+    // Each tool's cursor is drawn in screen pixels, as large beside the window as on a plain
+    // screen, and its hot spot (in the window's pixels) lies on the open centre of the cross
+    // hairs, whose black arms are 4 window pixels from it.
+    void toolCursorsAreDrawnInScreenPixels() {
+        OpenedGame o;
+        o.window->mnuFrameEditor.trigger();
+        FrameEditor* editor = o.window->FrameEditorWindow();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->canvas.devicePixelRatioF(), double(kScale));
+        for (QAction* tool : editor->toolActions) {
+            tool->trigger();
+            const QCursor cursor = editor->canvas.cursor();
+            QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+            const QPixmap picture = cursor.pixmap();
+            QCOMPARE(picture.devicePixelRatio(), double(kScale));
+            QCOMPARE(picture.size(), QSize(32, 32) * kScale);
+            QCOMPARE(cursor.hotSpot(), kToolCursorHotSpot);
+            const QImage pixels = picture.toImage();
+            const QPoint hot = cursor.hotSpot() * kScale;
+            QCOMPARE(qAlpha(pixels.pixel(hot)), 0);
+            for (const QPoint arm : {QPoint(0, 4), QPoint(0, -4), QPoint(4, 0), QPoint(-4, 0)}) {
+                QVERIFY2(pixels.pixel(hot + arm * kScale) == qRgb(0, 0, 0),
+                         qPrintable(tool->toolTip()));
+            }
+        }
         o.user.answers.push_back(Answer::No);
     }
 };
