@@ -9,7 +9,7 @@ ShellBackends ScriptedUser::Backends() {
     backends.files = [this](const FileDialogRequest& request) {
         fileRequests.push_back(request);
         if (files.empty()) {
-            return FileDialogAnswer();
+            return unscripted ? unscripted(request) : FileDialogAnswer();
         }
         FileDialogAnswer next = files.front();
         files.pop_front();

@@ -15,6 +15,7 @@ namespace kestrel::test {
 
 struct ScriptedUser {
     std::deque<FileDialogAnswer> files;  // next answers of the file dialogs ("" cancels)
+    FileDialogBackend unscripted;        // answers once `files` is used up (a real dialog, say)
     std::deque<Answer> answers;          // next answers of the message boxes
     std::deque<QColor> colours;          // next answers of the colour dialog (none left cancels)
     std::vector<FileDialogRequest> fileRequests;

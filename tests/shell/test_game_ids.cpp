@@ -7,41 +7,12 @@
 
 #include "support/fixture.h"
 #include "support/synthetic_game.h"
-#include "support_window.h"
+#include "support_shuffled_window.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
 
 namespace {
-
-struct ShuffledWindow {
-    TempDir dir;
-    SyntheticGame game = ShuffledGameIds();
-    SyntheticGame::Files files = game.WriteTo(dir);
-    ScriptedUser user;
-    std::unique_ptr<frmKestrel> window;
-
-    explicit ShuffledWindow(bool withTable = true) {
-        if (!withTable) {
-            WriteText(files.profile,
-                      game.Profile().substr(0, game.Profile().find("SpritePointers=")));
-        }
-        ShellBackends backends = user.Backends();
-        backends.programFolder = dir.Path();
-        window = std::make_unique<frmKestrel>(StringTable::English(), backends);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get())) {
-            qWarning("the window was not shown");
-        }
-        user.files.push_back(QString::fromStdString(files.rom.string()));
-        window->mnuOpen.trigger();
-    }
-    void Go(const QString& index, const QString& frame) {
-        window->txtSpriteFrame.setText(frame);
-        window->txtSpriteIndex.setText(index);
-        window->cmdGo.click();
-    }
-};
 
 bool StoredIndexByGameId() {
     QSettings settings;
