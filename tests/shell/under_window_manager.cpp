@@ -21,10 +21,12 @@
 #include "display/frame_tools.h"
 #include "shell/frm_bmp_import.h"
 #include "shell/sprite_list.h"
+#include "shell/tool_pictures.h"
 #include "support_canvas.h"
 #include "support_import_dialog.h"
 #include "support_shuffled_window.h"
 #include "support_window.h"
+#include "x_cursor_image.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -459,6 +461,37 @@ class UnderWindowManagerTest : public QObject {
         QVERIFY2(where.isEmpty(), qPrintable(where));
         QVERIFY(stillEmpty);
         QCOMPARE(o.user.fileRequests.size(), std::size_t{2});
+    }
+
+    // The frame editor's cursor as the X server shows it: each tool's picture at the screen's
+    // pixel density (as large beside the window at scale 2 as at 1), its hot spot on the open
+    // centre of the cross hairs, whose black arms lie 4 window pixels from it.
+    void theToolCursorIsShownInScreenPixelsWithItsHotSpotOnThePixel() {
+        OpenedGame o;
+        frmKestrel& w = *o.window;
+        QVERIFY(Framed(w));
+        w.mnuFrameEditor.trigger();
+        FrameEditor& editor = *w.FrameEditorWindow();
+        QVERIFY(Framed(editor));
+        const qreal ratio = editor.devicePixelRatioF();
+        const QPoint hot = (QPointF(kToolCursorHotSpot) * ratio).toPoint();
+        const int arm = qRound(4 * ratio);
+        QCursor::setPos(editor.canvas.mapToGlobal(editor.canvas.rect().center()));
+        for (QAction* tool : editor.toolActions) {
+            tool->trigger();
+            const QImage drawn = editor.canvas.cursor().pixmap().toImage().convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+            std::optional<ShownCursor> shown;
+            QTRY_VERIFY2((shown = CursorOnTheXServer()) && shown->picture == drawn,
+                         qPrintable(tool->toolTip()));
+            QCOMPARE(shown->picture.size(), QSize(32, 32) * ratio);
+            QCOMPARE(shown->hotSpot, hot);
+            QCOMPARE(qAlpha(shown->picture.pixel(hot)), 0);
+            for (const QPoint away : {QPoint(0, arm), QPoint(0, -arm), QPoint(arm, 0),
+                                      QPoint(-arm, 0)}) {
+                QCOMPARE(shown->picture.pixel(hot + away), qRgb(0, 0, 0));
+            }
+        }
     }
 
     void aKeptPlaceIsUsedOnlyWhereTheFramedWindowFits() {
