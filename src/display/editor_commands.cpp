@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bitmap/image_formats.h"
 #include "display/field_value.h"
 #include "rom/error.h"
 #include "rom/game_ids.h"
@@ -31,7 +32,9 @@ Message Question(const StringTable& strings, std::uint16_t secondLine) {
 }  // namespace
 
 std::string SuggestedExportName(const NavigatorFields& fields) {
-    return fields.index + "_" + fields.frame + ".bmp";
+    // Frames are exported in the first format the export dialog offers unless another is chosen.
+    return fields.index + "_" + fields.frame +
+           std::string(FormatsFor(FileUse::FrameExport).front()->Description().extensions.front());
 }
 
 EditorCommands::EditorCommands(SpriteDocument& document, SpriteEditor& editor,

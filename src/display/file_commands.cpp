@@ -37,10 +37,10 @@ FileOutcome FileCommands::ExportBitmap(const NavigatorFields& fields) {
     if (!target) {
         return {};
     }
-    // A name that ends in .bmp or .png says its format; any other takes the chosen type.
+    // A name with a format's extension says its format; any other takes the chosen type.
     const ImageFileType type =
         ImageFileTypeOf(target->path)
-            .value_or(target->filter == 2 ? ImageFileType::Png : ImageFileType::Bitmap);
+            .value_or(FormatOfFilter(FileUse::FrameExport, target->filter).Description().type);
     if (const auto failure = kestrel::ExportBitmap(target->path, session_.rom.strCurrentROM,
                                                    PlaceOf(session_.sprite), type)) {
         prompt_.Tell(*failure);
